@@ -1,0 +1,72 @@
+// DisplayHal construction, destruction and IUnknown.
+#include "com/display_hal.h"
+
+#include "device/bytes.h"
+
+LONG g_liveObjectCount = 0;
+
+static bool sameGuid(REFIID a, REFIID b) { return bytesEqual(&a, &b, sizeof(IID)); }
+
+void* DisplayHal::operator new(size_t size) noexcept { return GlobalAlloc(GMEM_FIXED, (SIZE_T)size); }
+
+void DisplayHal::operator delete(void* memory) noexcept {
+  if (memory) GlobalFree((HGLOBAL)memory);
+}
+
+DisplayHal::DisplayHal()
+    : referenceCount(1), opened(0), escapeNumber(0), capabilityMap(nullptr), capabilityCount(0) {
+  clearBytes(DeviceName, sizeof DeviceName);
+  clearBytes(DriverNode, sizeof DriverNode);
+  InterlockedIncrement(&g_liveObjectCount);
+}
+
+// A client that releases the object without Close leaks no capability map.
+DisplayHal::~DisplayHal() {
+  releaseCapabilityMap();
+  InterlockedDecrement(&g_liveObjectCount);
+}
+
+void DisplayHal::releaseCapabilityMap() {
+  if (capabilityMap != nullptr) {
+    HGLOBAL block = GlobalHandle(capabilityMap);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    capabilityMap = nullptr;
+  }
+  capabilityCount = 0;
+}
+
+HRESULT STDMETHODCALLTYPE DisplayHal::QueryInterface(REFIID riid, void** ppv) {
+  if (ppv == nullptr) return E_POINTER;
+  IUnknown* found = nullptr;
+  if (sameGuid(riid, IID_IUnknown))
+    found = asDevice();  // IUnknown is the IDisplayDevice pointer
+  else if (sameGuid(riid, IID_IDisplayDevices))
+    found = asDevices();
+  else if (sameGuid(riid, IID_IDisplayDevice))
+    found = asDevice();
+  else if (sameGuid(riid, IID_IDriverInfo))
+    found = asDriverInfo();
+  else if (sameGuid(riid, IID_IDisplayModes))
+    found = asModes();
+  else if (sameGuid(riid, IID_IViewport))
+    found = asViewport();
+  else if (sameGuid(riid, IID_IMonitorSettings))
+    found = asMonitor();
+  else if (sameGuid(riid, IID_IGammaRamp))
+    found = asGamma();
+  *ppv = found;
+  if (found == nullptr) return E_NOINTERFACE;
+  found->AddRef();
+  return S_OK;
+}
+
+ULONG STDMETHODCALLTYPE DisplayHal::AddRef() { return (ULONG)InterlockedIncrement(&referenceCount); }
+
+ULONG STDMETHODCALLTYPE DisplayHal::Release() {
+  if (InterlockedDecrement(&referenceCount) != 0) return (ULONG)referenceCount;
+  delete this;
+  return 0;
+}
+
+HalResult STDMETHODCALLTYPE DisplayHal::Reserved(DWORD, DWORD, DWORD) { return HAL_OK; }

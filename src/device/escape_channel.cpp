@@ -1,0 +1,46 @@
+#include "device/escape_channel.h"
+
+#include "device/bytes.h"
+#include "device/text.h"
+
+// "Display" (any case) or no name means the primary display, reached through
+// the display driver name; any other name is a system device name.
+static HDC createDeviceContext(const DisplayHal* hal) {
+  const CHAR* name = hal->DeviceName;
+  if (name[0] == 0 || equalsIgnoreCase(name, "Display")) return CreateDCA("Display", nullptr, nullptr, nullptr);
+  return CreateDCA(nullptr, name, nullptr, nullptr);
+}
+
+bool EscapeChannel(const DisplayHal* hal, DWORD escapeNumber, BYTE* buffer, DWORD size) {
+  if (escapeNumber == 0) return true;
+  HDC dc = createDeviceContext(hal);
+  if (dc == nullptr) return true;  // nothing sent: the status stays 0
+  ExtEscape(dc, (INT)escapeNumber, (INT)size, (LPCSTR)buffer, (INT)size, (LPSTR)buffer);
+  DeleteDC(dc);
+  return true;
+}
+
+int EscapeKind(const DisplayHal* hal) {
+  if (hal->escapeNumber == ESCAPE_NUMBER_8888) return ESC_KIND_8888;
+  if (hal->escapeNumber == ESCAPE_NUMBER_8889) return ESC_KIND_8889;
+  return ESC_KIND_NONE;
+}
+
+bool IsCommandSupported(const DisplayHal* hal, DWORD command) {
+  if (command == 0 || command > hal->capabilityCount || hal->capabilityMap == nullptr) return false;
+  DWORD bit = (command - 1) % 8;
+  DWORD byte = 8 + (command - 1) / 8;
+  return (hal->capabilityMap[byte] >> bit) & 1;
+}
+
+void beginPacket(BYTE* packet, DWORD size, DWORD command, DWORD tag) {
+  clearBytes(packet, size);
+  writeU32le(packet, PACKET_COMMAND_OFFSET, command);
+  writeU32le(packet, PACKET_TAG_OFFSET, tag);
+}
+
+bool replyIsOk(const BYTE* packet) { return readU32le(packet, PACKET_STATUS_OFFSET) == ESCAPE_STATUS_OK; }
+
+bool sendPacket(const DisplayHal* hal, BYTE* packet, DWORD size) {
+  return EscapeChannel(hal, hal->escapeNumber, packet, size) && replyIsOk(packet);
+}

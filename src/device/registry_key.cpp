@@ -1,0 +1,100 @@
+#include "device/registry_key.h"
+
+#include "device/bytes.h"
+#include "device/text.h"
+
+const CHAR kClassRoot[] = "System\\CurrentControlSet\\Services\\Class";
+const CHAR kProductKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+const CHAR kDisplaySettingsKey[] = "Config\\0001\\Display\\Settings";
+
+const CHAR kValueLastDisplayNode[] = "LastDisplayNode";
+const CHAR kValueLastRefreshRate[] = "LastRefreshRate";
+const CHAR kValueViewportSize[] = "KVDrvViewportSize";
+const CHAR kValueGammaTable[] = "KVDrvLUT";
+const CHAR kValueRefreshRate[] = "RefreshRate";
+const CHAR kValueResolution[] = "Resolution";
+const CHAR kValueBitsPerPixel[] = "BitsPerPixel";
+
+RegistryKey::RegistryKey(HKEY root) : root_(root), openKey_(nullptr) {}
+
+RegistryKey::~RegistryKey() {}
+
+bool RegistryKey::OpenKey(const CHAR* path) {
+  openKey_ = nullptr;
+  return RegOpenKeyA(root_, path, &openKey_) == ERROR_SUCCESS;
+}
+
+bool RegistryKey::CreateKey(const CHAR* path) {
+  openKey_ = nullptr;
+  return RegCreateKeyA(root_, path, &openKey_) == ERROR_SUCCESS;
+}
+
+void RegistryKey::CloseKey() {
+  RegCloseKey(openKey_);
+  openKey_ = nullptr;
+}
+
+bool RegistryKey::ReadText(const CHAR* valueName, CHAR* destination, DWORD size, const CHAR* defaultText) {
+  DWORD length = size;
+  LONG result = RegQueryValueExA(openKey_, valueName, nullptr, nullptr, (LPBYTE)destination, &length);
+  // A value that fills the buffer without a terminator cannot be held as a
+  // text; a shorter unterminated one ends where its data ends.
+  bool fits = result == ERROR_SUCCESS && length <= size &&
+              (length < size || textLength(destination, size) < size);
+  if (!fits) {
+    copyText(destination, size, defaultText);
+    return true;
+  }
+  if (length < size) destination[length] = 0;
+  return true;
+}
+
+bool RegistryKey::WriteText(const CHAR* valueName, const void* data, DWORD length) {
+  RegSetValueExA(openKey_, valueName, 0, REG_SZ, (const BYTE*)data, length);
+  return true;
+}
+
+bool RegistryKey::WriteBinary(const CHAR* valueName, const void* data, DWORD length) {
+  RegSetValueExA(openKey_, valueName, 0, REG_BINARY, (const BYTE*)data, length);
+  return true;
+}
+
+bool RegistryKey::DeleteValue(const CHAR* valueName) {
+  return RegDeleteValueA(openKey_, valueName) == ERROR_SUCCESS;
+}
+
+bool formatDriverDefaultKey(CHAR* path, const CHAR* driverNode) {
+  clearBytes(path, REGISTRY_PATH_SIZE);
+  if (driverNode[0] == 0) return false;
+  wsprintfA(path, "%s\\%s\\Default", kClassRoot, driverNode);
+  return true;
+}
+
+bool formatModeKey(CHAR* path, const CHAR* driverNode, DWORD bitsPerPixel, DWORD width, DWORD height) {
+  clearBytes(path, REGISTRY_PATH_SIZE);
+  if (driverNode[0] == 0) return false;
+  wsprintfA(path, "%s\\%s\\Modes\\%d\\%d,%d", kClassRoot, driverNode, (int)bitsPerPixel, (int)width, (int)height);
+  return true;
+}
+
+bool formatModeKeyDepth8(CHAR* path, const CHAR* driverNode, DWORD width, DWORD height) {
+  clearBytes(path, REGISTRY_PATH_SIZE);
+  if (driverNode[0] == 0) return false;
+  wsprintfA(path, "%s\\%s\\Modes\\8\\%d,%d", kClassRoot, driverNode, (int)width, (int)height);
+  return true;
+}
+
+void formatResolutionValueName(CHAR* name, DWORD width, DWORD height) {
+  clearBytes(name, REGISTRY_VALUE_NAME_SIZE);
+  wsprintfA(name, "KVDrv%dx%d", (int)width, (int)height);
+}
+
+void formatGeometryValueName(CHAR* name, DWORD width, DWORD height, DWORD refresh) {
+  clearBytes(name, REGISTRY_VALUE_NAME_SIZE);
+  wsprintfA(name, "KVDrv%dx%d@%d", (int)width, (int)height, (int)refresh);
+}
+
+void formatGeometryDepth8ValueName(CHAR* name, DWORD refresh) {
+  clearBytes(name, REGISTRY_VALUE_NAME_SIZE);
+  wsprintfA(name, "KVDrv@%d", (int)refresh);
+}
