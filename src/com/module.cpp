@@ -1,10 +1,32 @@
-// Placeholder module entry points.
-#include "com/display_hal.h"
+// The module's entry routine and its class-object exports: DllMain,
+// DllGetClassObject and DllCanUnloadNow. Registration is in registration.cpp.
+#include "com/module.h"
 
-extern "C" HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID, REFIID, void** ppv) {
-  if (ppv) *ppv = nullptr;
-  return CLASS_E_CLASSNOTAVAILABLE;
+#include "com/display_hal.h"
+#include "com/factory.h"
+#include "device/bytes.h"
+
+LONG g_lockCount = 0;
+HINSTANCE g_moduleInstance = nullptr;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  (void)reserved;
+  if (reason == DLL_PROCESS_ATTACH) g_moduleInstance = instance;
+  return TRUE;
 }
-extern "C" HRESULT STDMETHODCALLTYPE DllCanUnloadNow(void) { return S_OK; }
-extern "C" HRESULT STDMETHODCALLTYPE DllRegisterServer(void) { return S_OK; }
-extern "C" HRESULT STDMETHODCALLTYPE DllUnregisterServer(void) { return S_OK; }
+
+// A factory is made for every call that names the class; the query gives
+// the caller its reference and our Release drops the construction one.
+extern "C" HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  if (ppv == nullptr) return E_POINTER;
+  if (!bytesEqual(&clsid, &CLSID_DisplayHal, sizeof(CLSID))) return CLASS_E_CLASSNOTAVAILABLE;
+  DisplayHalFactory* factory = new DisplayHalFactory();
+  if (factory == nullptr) return E_OUTOFMEMORY;
+  HRESULT result = factory->QueryInterface(riid, ppv);
+  factory->Release();
+  return result;
+}
+
+extern "C" HRESULT STDMETHODCALLTYPE DllCanUnloadNow(void) {
+  return (g_liveObjectCount == 0 && g_lockCount == 0) ? S_OK : S_FALSE;
+}

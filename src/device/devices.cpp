@@ -1,21 +1,236 @@
-// Placeholder for EnumDevices, Open and Close: answers failure with cleared outputs.
+// Listing, opening and closing display devices (IDisplayDevices::EnumDevices,
+// IDisplayDevice::Open and Close).
+//
+// Open finds the escape number the driver answers, fetches its capability
+// map and registry node, and for the primary display records that node and
+// the refresh rate in effect under the product key. An Open that fails in a
+// normal boot leaves no driver behind (escape number 0, no capability map),
+// so no later method can reach one driver while storing under another's node.
 #include "com/display_hal.h"
+#include "device/bytes.h"
+#include "device/escape_channel.h"
+#include "device/platform_flags.h"
+#include "device/registry_key.h"
+#include "device/text.h"
+
+namespace {
+
+// "own0" identification packet: 20 bytes; the probe declares only 4.
+const DWORD IDENTIFY_PACKET_SIZE = 20;
+const DWORD PROBE_DECLARED_SIZE = 4;
+const DWORD IDENTIFY_INTERFACE_ID_OFFSET = 12;
+const DWORD IDENTIFY_COMMAND_COUNT_OFFSET = 16;
+
+// Data lengths of the values recorded for the primary display.
+const DWORD LAST_DISPLAY_NODE_SIZE = 255;
+const DWORD LAST_REFRESH_RATE_SIZE = 32;
+
+const CHAR kDisplayName[] = "Display";
+const CHAR kFirstDisplayName[] = "\\\\.\\Display1";
+
+// The first four fields of DISPLAY_DEVICEA: the 168-byte form, all that
+// Windows 98 knows.
+struct DisplayDevice168 {
+  DWORD cb;
+  CHAR DeviceName[32];
+  CHAR DeviceString[128];
+  DWORD StateFlags;
+};
+static_assert(sizeof(DisplayDevice168) == 168, "DisplayDevice168 size");
+static_assert(offsetof(DisplayDevice168, DeviceName) == 4, "DeviceName");
+static_assert(offsetof(DisplayDevice168, DeviceString) == 36, "DeviceString");
+static_assert(offsetof(DisplayDevice168, StateFlags) == 164, "StateFlags");
+
+// 8-byte header, one bit per command rounded up to whole bytes, one byte
+// more. `count` is at least 1, so the unsigned arithmetic cannot wrap.
+DWORD capabilityBufferSize(DWORD count) { return 10 + (count - 1) / 8; }
+
+// One probe exchange; the driver is ours when it answers with our interface
+// identifier and a non-zero command count.
+bool probeAccepts(const DisplayHal* hal, DWORD escapeNumber, BYTE* packet) {
+  if (!EscapeChannel(hal, escapeNumber, packet, PROBE_DECLARED_SIZE)) return false;
+  return replyIsOk(packet) && readU32le(packet, IDENTIFY_INTERFACE_ID_OFFSET) == DRIVER_INTERFACE_ID &&
+         readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET) != 0;
+}
+
+// The escape number the driver accepts, 8889 tried first; 0 for none.
+DWORD probeEscapeNumber(const DisplayHal* hal) {
+  BYTE packet[IDENTIFY_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, CMD_IDENTIFY, TAG_OWN0);
+  if (probeAccepts(hal, ESCAPE_NUMBER_8889, packet)) return ESCAPE_NUMBER_8889;
+  // The second exchange resends the buffer as the first one left it.
+  if (probeAccepts(hal, ESCAPE_NUMBER_8888, packet)) return ESCAPE_NUMBER_8888;
+  return 0;
+}
+
+// The identification exchange at full size: the number of commands the
+// capability map covers, 0 when the driver does not answer.
+DWORD identifyCommandCount(const DisplayHal* hal) {
+  BYTE packet[IDENTIFY_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, CMD_IDENTIFY, TAG_OWN0);
+  if (!sendPacket(hal, packet, sizeof packet)) return 0;
+  return readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET);
+}
+
+// Allocates the capability buffer (movable, zero-initialised, kept locked),
+// hands it to the object and asks the driver to fill it with command 2.
+bool fetchCapabilityMap(DisplayHal* hal, DWORD count) {
+  DWORD size = capabilityBufferSize(count);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (block == nullptr) return false;
+  BYTE* map = (BYTE*)GlobalLock(block);
+  if (map == nullptr) {
+    GlobalFree(block);
+    return false;
+  }
+  hal->capabilityMap = map;
+  hal->capabilityCount = count;
+  writeU32le(map, PACKET_COMMAND_OFFSET, CMD_CAPABILITIES);
+  return sendPacket(hal, map, size);
+}
+
+// Probe, identification and capability map; on false the caller drops
+// whatever was set.
+bool connectDriver(DisplayHal* hal) {
+  hal->releaseCapabilityMap();
+  hal->escapeNumber = probeEscapeNumber(hal);
+  if (hal->escapeNumber == 0) return false;
+  DWORD count = identifyCommandCount(hal);
+  if (count == 0) return false;
+  return fetchCapabilityMap(hal, count);
+}
+
+void dropDriver(DisplayHal* hal) {
+  hal->escapeNumber = 0;
+  hal->releaseCapabilityMap();
+}
+
+// The driver's registry node, by information number 18. GetInfo writes up
+// to KVHAL_INFO_TEXT_SIZE bytes; a node the driver can report (at most 256
+// characters) fits DriverNode whole.
+void readDriverNode(DisplayHal* hal) {
+  CHAR node[KVHAL_INFO_TEXT_SIZE];
+  hal->asDriverInfo()->GetInfo(KVHAL_INFO_REGISTRY_NODE, node);
+  copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, node);
+}
+
+// Only these two exact spellings count as the primary display.
+bool isPrimaryDisplayName(const CHAR* name) {
+  return equalsExact(name, kFirstDisplayName) || equalsExact(name, kDisplayName);
+}
+
+// Records "LastDisplayNode" and "LastRefreshRate" under the product key,
+// each from a zero-filled buffer of its fixed data length.
+void recordPrimaryDisplay(DisplayHal* hal) {
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.CreateKey(kProductKey)) return;
+  LONG storedChoice = 0;
+  LONG rateInEffect = 0;
+  hal->asMonitor()->GetRefreshRate(&storedChoice, &rateInEffect);
+  CHAR rate[LAST_REFRESH_RATE_SIZE];
+  clearBytes(rate, sizeof rate);
+  wsprintfA(rate, "%d", (int)rateInEffect);
+  CHAR node[LAST_DISPLAY_NODE_SIZE];
+  clearBytes(node, sizeof node);
+  copyBytes(node, hal->DriverNode, textLength(hal->DriverNode, sizeof node));
+  key.WriteText(kValueLastDisplayNode, node, sizeof node);
+  key.WriteText(kValueLastRefreshRate, rate, sizeof rate);
+  key.CloseKey();
+}
+
+// Fail-safe boot: the driver is not asked; the node recorded in the last
+// normal boot stands in. The object counts as open either way.
+HalResult openFailSafe(DisplayHal* hal) {
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (key.OpenKey(kProductKey)) {
+    key.ReadText(kValueLastDisplayNode, hal->DriverNode, LAST_DISPLAY_NODE_SIZE, "");
+    key.CloseKey();
+  }
+  hal->opened = 1;
+  return hal->DriverNode[0] != 0 ? HAL_SAFE_MODE : HAL_FAIL;
+}
+
+// Opens the device briefly to learn its driver's escape kind; 0 when Open
+// does not succeed (and then the object is not closed).
+LONG learnEscapeKind(DisplayHal* hal, const CHAR* name) {
+  if (hal->asDevice()->Open(name) != HAL_OK) return ESC_KIND_NONE;
+  LONG kind = EscapeKind(hal);
+  hal->asDevice()->Close();
+  return kind;
+}
+
+// Windows 95: the one display, described by its driver.
+void listSingleDisplay(DisplayHal* hal, DisplayDeviceRecord* record) {
+  copyText(record->Name, sizeof record->Name, kDisplayName);
+  if (hal->asDevice()->Open(kDisplayName) == HAL_OK) {
+    hal->asDriverInfo()->GetInfo(KVHAL_INFO_DESCRIPTION, record->Description);
+    record->EscapeKind = EscapeKind(hal);
+    hal->asDevice()->Close();
+  }
+  record->AttachedToDesktop = 1;
+  record->PrimaryDevice = 1;
+}
+
+void fillDeviceRecord(DisplayHal* hal, DisplayDeviceRecord* record, const DisplayDevice168& device) {
+  copyTextField(record->Name, sizeof record->Name, device.DeviceName, sizeof device.DeviceName);
+  copyTextField(record->Description, sizeof record->Description, device.DeviceString,
+                sizeof device.DeviceString);
+  record->EscapeKind = learnEscapeKind(hal, record->Name);
+  record->AttachedToDesktop = (device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) ? 1 : 0;
+  record->PrimaryDevice = (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) ? 1 : 0;
+}
+
+// Every device the system lists, up to the caller's capacity of
+// KVHAL_MAX_DEVICES records. Returns the number of records filled.
+LONG listDisplayDevices(DisplayHal* hal, DisplayDeviceRecord* records) {
+  DisplayDevice168 device;
+  clearBytes(&device, sizeof device);
+  device.cb = sizeof device;
+  DWORD listed = 0;
+  while (listed < KVHAL_MAX_DEVICES &&
+         ShimEnumDisplayDevices(nullptr, listed, (PDISPLAY_DEVICEA)&device, 0)) {
+    fillDeviceRecord(hal, &records[listed], device);
+    ++listed;
+  }
+  return (LONG)listed;
+}
+
+}  // namespace
 
 HalResult STDMETHODCALLTYPE DisplayHal::EnumDevices(LONG* count, DisplayDeviceRecord* records) {
-  if (count) *count = 0;
-  (void)records;
+  if (count == nullptr || records == nullptr) return HAL_FAIL;
+  *count = 0;
+  clearBytes(&records[0], sizeof records[0]);
+  if (PlatformFlags() & PF_WIN95) {
+    listSingleDisplay(this, &records[0]);
+    *count = 1;
+    return HAL_OK;
+  }
+  *count = listDisplayDevices(this, records);
   return HAL_OK;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::Open(const CHAR* name) {
-  (void)name;
-  return HAL_FAIL;
+  const CHAR* deviceName = name != nullptr ? name : kDisplayName;
+  // A name DeviceName cannot hold whole is refused before anything changes.
+  if (textLength(deviceName, kDeviceNameSize) >= kDeviceNameSize) return HAL_FAIL;
+  if (opened) Close();
+  if (PlatformFlags() & PF_SAFE_BOOT) return openFailSafe(this);
+  copyText(DeviceName, kDeviceNameSize, deviceName);
+  if (!connectDriver(this)) {
+    dropDriver(this);
+    return HAL_FAIL;
+  }
+  readDriverNode(this);
+  if (isPrimaryDisplayName(deviceName)) recordPrimaryDisplay(this);
+  opened = 1;
+  return HAL_OK;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::Close() {
+  clearBytes(DeviceName, kDeviceNameSize);
   opened = 0;
   escapeNumber = 0;
-  DeviceName[0] = 0;
   releaseCapabilityMap();
   return HAL_OK;
 }

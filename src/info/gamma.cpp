@@ -1,24 +1,102 @@
-// Placeholder for the gamma ramp: answers failure with cleared outputs.
+// The gamma ramp (IGammaRamp): the driver's colour look-up table through the
+// "gam0" commands 12 (read) and 13 (write). The table last set is kept as
+// "KVDrvLUT" under the driver's "Default" key; a reset deletes it.
 #include "com/display_hal.h"
+#include "device/bytes.h"
+#include "device/escape_channel.h"
+#include "device/registry_key.h"
+
+namespace {
+
+// "gam0" packet: header, then 256 entries of 4 bytes (first, second, third
+// channel, a zero byte).
+const DWORD GAMMA_PACKET_SIZE = 1036;
+const DWORD GAMMA_TABLE_OFFSET = PACKET_PAYLOAD_OFFSET;
+const DWORD GAMMA_ENTRY_SIZE = 4;
+// What "KVDrvLUT" stores: the packet from the tag to its end.
+const DWORD GAMMA_STORED_OFFSET = PACKET_TAG_OFFSET;
+const DWORD GAMMA_STORED_SIZE = GAMMA_PACKET_SIZE - GAMMA_STORED_OFFSET;
+
+DWORD entryOffset(DWORD level) { return GAMMA_TABLE_OFFSET + level * GAMMA_ENTRY_SIZE; }
+
+void fillGammaTable(BYTE* packet, const BYTE* first, const BYTE* second, const BYTE* third) {
+  for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
+    writeU8(packet, entryOffset(i) + 0, first[i]);
+    writeU8(packet, entryOffset(i) + 1, second[i]);
+    writeU8(packet, entryOffset(i) + 2, third[i]);
+    writeU8(packet, entryOffset(i) + 3, 0);
+  }
+}
+
+void fillIdentityTable(BYTE* packet) {
+  for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
+    writeU8(packet, entryOffset(i) + 0, (BYTE)i);
+    writeU8(packet, entryOffset(i) + 1, (BYTE)i);
+    writeU8(packet, entryOffset(i) + 2, (BYTE)i);
+    writeU8(packet, entryOffset(i) + 3, 0);
+  }
+}
+
+// Opens the driver's "Default" key (never creates it); false when there is
+// no driver node or the key does not open.
+bool openDriverDefaultKey(const DisplayHal* hal, RegistryKey& key) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  if (!formatDriverDefaultKey(path, hal->DriverNode)) return false;
+  return key.OpenKey(path);
+}
+
+void storeGammaTable(const DisplayHal* hal, const BYTE* packet) {
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!openDriverDefaultKey(hal, key)) return;
+  key.WriteBinary(kValueGammaTable, packet + GAMMA_STORED_OFFSET, GAMMA_STORED_SIZE);
+  key.CloseKey();
+}
+
+void deleteStoredGammaTable(const DisplayHal* hal) {
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!openDriverDefaultKey(hal, key)) return;
+  key.DeleteValue(kValueGammaTable);
+  key.CloseKey();
+}
+
+}  // namespace
 
 HalResult STDMETHODCALLTYPE DisplayHal::IsGammaSupported() {
-  return HAL_FAIL;
+  if (!IsCommandSupported(this, CMD_GET_GAMMA)) return HAL_FAIL;
+  return IsCommandSupported(this, CMD_SET_GAMMA) ? HAL_OK : HAL_FAIL;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::SetGammaRamp(const BYTE* first, const BYTE* second, const BYTE* third) {
-  (void)first;
-  (void)second;
-  (void)third;
-  return HAL_FAIL;
+  if (first == nullptr || second == nullptr || third == nullptr) return HAL_FAIL;
+  BYTE packet[GAMMA_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, CMD_SET_GAMMA, TAG_GAM0);
+  fillGammaTable(packet, first, second, third);
+  if (!sendPacket(this, packet, sizeof packet)) return HAL_FAIL;
+  storeGammaTable(this, packet);
+  return HAL_OK;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::GetGammaRamp(BYTE* first, BYTE* second, BYTE* third) {
-  (void)first;
-  (void)second;
-  (void)third;
-  return HAL_FAIL;
+  if (first == nullptr || second == nullptr || third == nullptr) return HAL_FAIL;
+  clearBytes(first, KVHAL_GAMMA_ENTRIES);
+  clearBytes(second, KVHAL_GAMMA_ENTRIES);
+  clearBytes(third, KVHAL_GAMMA_ENTRIES);
+  BYTE packet[GAMMA_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, CMD_GET_GAMMA, TAG_GAM0);
+  if (!sendPacket(this, packet, sizeof packet)) return HAL_FAIL;
+  for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
+    first[i] = readU8(packet, entryOffset(i) + 0);
+    second[i] = readU8(packet, entryOffset(i) + 1);
+    third[i] = readU8(packet, entryOffset(i) + 2);
+  }
+  return HAL_OK;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::ResetGammaRamp() {
-  return HAL_FAIL;
+  BYTE packet[GAMMA_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, CMD_SET_GAMMA, TAG_GAM0);
+  fillIdentityTable(packet);
+  if (!sendPacket(this, packet, sizeof packet)) return HAL_FAIL;
+  deleteStoredGammaTable(this);
+  return HAL_OK;
 }

@@ -1,0 +1,46 @@
+# The windows build: KVHal.dll for Windows 95/98, cross-built with mingw-w64
+# i686, and the mingw client programs the Wine tests run.
+#
+# The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
+# point DllMain. src/windows/ supplies what the compiler still calls
+# (memset, memcpy, memmove, __cxa_pure_virtual). Static libgcc is linked for
+# compiler helpers (stack probes, 64-bit arithmetic); it imports nothing.
+enable_language(RC)
+
+# Nothing but the libraries named below: CMake's mingw default adds a dozen
+# system import libraries to every link.
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+set(CMAKE_C_STANDARD_LIBRARIES "")
+
+set(KVHAL_DLL_SIZE_BUDGET 32768)
+
+file(GLOB KVHAL_WINDOWS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/windows/*.cpp)
+
+add_library(KVHal SHARED
+  ${KVHAL_LIBRARY_SOURCES}
+  ${KVHAL_WINDOWS_SOURCES}
+  ${PROJECT_SOURCE_DIR}/src/windows/KVHal.def
+  ${PROJECT_SOURCE_DIR}/src/windows/version.rc)
+set_target_properties(KVHal PROPERTIES PREFIX "" OUTPUT_NAME KVHal SUFFIX ".dll"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(KVHal PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(KVHal PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
+    -Wall -Wextra>)
+target_link_options(KVHal PRIVATE
+  -nostdlib -static-libgcc -s
+  -Wl,-e,_DllMain@12
+  -Wl,--subsystem,windows:4.0
+  -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
+  -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+# libuuid gives IID_IUnknown and IID_IClassFactory; libgcc the compiler
+# helpers; then the six system DLLs the library may import from.
+target_link_libraries(KVHal PRIVATE uuid gcc kernel32 user32 gdi32 advapi32 ole32 version)
+
+add_custom_command(TARGET KVHal POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:KVHal> -DBUDGET=${KVHAL_DLL_SIZE_BUDGET}
+          -P ${PROJECT_SOURCE_DIR}/cmake/report_size.cmake
+  VERBATIM)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)

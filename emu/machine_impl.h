@@ -1,0 +1,142 @@
+// State of the emulated machine shared by the files of emu/. Not part of the
+// test-facing API (emu/include/emu/machine.h).
+#pragma once
+
+#include <stdint.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emu/machine.h"
+
+namespace emu {
+
+// ---- text helpers ----------------------------------------------------------
+char asciiLower(char c);
+bool equalsNoCase(const std::string& a, const std::string& b);
+std::string quoted(const char* text);  // "\"text\"" or "null"
+std::string hexNumber(uint64_t value);  // 0x1c0000
+// Copies `text` into a buffer of `size` bytes, cut and terminated; nothing when size is 0.
+void copyText(char* out, size_t size, const std::string& text);
+// Bounded length of a C string (at most `max`).
+size_t boundedLength(const char* text, size_t max);
+
+// ---- registry ----------------------------------------------------------------
+struct RegNode : std::enable_shared_from_this<RegNode> {
+  std::string name;
+  std::weak_ptr<RegNode> parent;  // empty for a root or a deleted key
+  std::vector<std::shared_ptr<RegNode>> children;
+  std::vector<std::pair<std::string, RegistryValue>> values;
+
+  RegNode* child(const std::string& name) const;
+  RegNode* addChild(const std::string& name);
+  RegistryValue* findValue(const std::string& name);
+  void setValue(const std::string& name, RegistryValue value);
+  bool removeValue(const std::string& name);
+  bool removeChild(const std::string& name);
+};
+
+struct Registry::Impl {
+  std::map<uintptr_t, std::shared_ptr<RegNode>> roots;
+
+  RegNode* root(HKEY key) const;
+  // Walks `path` below `from`; null when a component is missing. Empty
+  // components (doubled or trailing '\') are skipped.
+  static RegNode* find(RegNode* from, const std::string& path);
+  static RegNode* create(RegNode* from, const std::string& path);
+  // Removes the key from its parent; handles to it keep the detached key.
+  static bool detach(RegNode* node);
+};
+
+std::vector<std::string> splitPath(const std::string& path);
+const char* rootName(HKEY key);  // "HKLM" etc., null for other values
+
+// ---- handles ---------------------------------------------------------------
+struct KeyHandle {
+  std::shared_ptr<RegNode> node;
+  std::string path;  // "HKLM\Software\X", for the trace and the accounting
+};
+
+struct DcHandle {
+  std::string device;  // the device's name when the DC was made
+};
+
+struct GlobalBlock {
+  std::unique_ptr<uint8_t[]> memory;
+  SIZE_T size = 0;
+  UINT flags = 0;
+  int locks = 0;
+};
+
+struct FindHandle {
+  std::string path;
+};
+
+// ---- faults ----------------------------------------------------------------
+struct ActiveFault {
+  FaultSpec spec;
+  int remaining = 1;  // calls until it fires
+};
+
+struct FaultHit {
+  bool fail = false;
+  std::optional<LONG> code;
+  LONG codeOr(LONG fallback) const { return code ? *code : fallback; }
+};
+
+struct Machine::Impl {
+  Registry registry;
+
+  std::vector<DisplayDevice> displays;
+  std::vector<ModeChangeCall> modeChanges;
+  std::optional<LONG> forcedModeChangeResult;
+
+  BootMode bootMode = BootMode::Normal;
+  WindowsVersion version = WindowsVersion::windows98();
+  bool getVersionFails = false;
+  std::map<int, int> metricOverrides;
+  bool virtualScreenMetrics = true;
+
+  bool user32Loaded = true;
+  std::set<std::string> removedUser32Functions;  // lower case
+  std::string moduleFileName = "C:\\WINDOWS\\SYSTEM\\KVHal.dll";
+
+  std::string systemDirectory = "C:\\WINDOWS\\SYSTEM";
+  std::vector<SystemFile> files;
+
+  uintptr_t nextHandle = 0x00010000;
+  std::map<uintptr_t, KeyHandle> keys;
+  std::map<uintptr_t, DcHandle> dcs;
+  std::map<uintptr_t, GlobalBlock> globals;  // by handle (the pointer for fixed blocks)
+  std::map<void*, SIZE_T> taskMemory;
+  std::map<uintptr_t, FindHandle> finds;
+
+  std::vector<TraceEntry> trace;
+  std::map<std::string, int> callCounts;
+  std::vector<EscapeCall> escapes;
+  std::vector<ActiveFault> faults;
+
+  ~Impl();
+
+  uintptr_t newHandle();
+  // Counts the call and decides whether it fails by fault injection.
+  FaultHit enter(const char* function);
+  void log(const char* function, std::string arguments, std::string result, bool faulted);
+
+  // Registry handles: root or open key; null when invalid.
+  RegNode* keyNode(HKEY key);
+  std::string keyText(HKEY key) const;
+  DisplayDevice* deviceOfDc(HDC dc);
+  DisplayDevice* displayByName(const std::string& name);
+  DisplayDevice* primary();
+  GlobalBlock* globalBlock(HGLOBAL handle);
+  SystemFile* fileByPath(const char* path);  // "<system dir>\<name>", case-insensitive
+};
+
+inline Machine::Impl& state() { return machine().impl(); }
+
+}  // namespace emu

@@ -1,0 +1,100 @@
+// The multi-monitor functions, kept simple: one monitor per attached display
+// device, placed at the device's position with the size of its current mode.
+#include "machine_impl.h"
+
+using namespace emu;
+
+namespace {
+
+const uintptr_t kMonitorBase = 0x4D000000u;
+
+RECT deviceRect(const DisplayDevice& device) {
+  return RECT{device.left, device.top, device.left + static_cast<LONG>(device.current.width),
+              device.top + static_cast<LONG>(device.current.height)};
+}
+
+HMONITOR monitorOf(Machine::Impl& m, const DisplayDevice* device) {
+  if (!device) return nullptr;
+  return reinterpret_cast<HMONITOR>(kMonitorBase + static_cast<uintptr_t>(device - m.displays.data()));
+}
+
+DisplayDevice* deviceOfMonitor(Machine::Impl& m, HMONITOR monitor) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(monitor);
+  if (value < kMonitorBase || value - kMonitorBase >= m.displays.size()) return nullptr;
+  DisplayDevice& device = m.displays[value - kMonitorBase];
+  return device.attached() ? &device : nullptr;
+}
+
+bool contains(const RECT& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+HMONITOR monitorAt(Machine::Impl& m, LONG x, LONG y, DWORD flags) {
+  for (auto& device : m.displays)
+    if (device.attached() && contains(deviceRect(device), x, y)) return monitorOf(m, &device);
+  return flags == 0 ? nullptr : monitorOf(m, m.primary());  // MONITOR_DEFAULTTONULL is 0
+}
+
+HMONITOR traced(const char* function, std::string args, HMONITOR result, FaultHit hit) {
+  state().log(function, std::move(args), hexNumber(reinterpret_cast<uintptr_t>(result)), hit.fail);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("MonitorFromWindow");
+  HMONITOR result = hit.fail ? nullptr : monitorOf(m, m.primary());
+  return traced("MonitorFromWindow", hexNumber(reinterpret_cast<uintptr_t>(window)) + "," +
+                                         std::to_string(flags), result, hit);
+}
+
+HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("MonitorFromRect");
+  HMONITOR result = nullptr;
+  if (!hit.fail) result = rect ? monitorAt(m, rect->left, rect->top, flags) : monitorOf(m, m.primary());
+  return traced("MonitorFromRect", std::to_string(flags), result, hit);
+}
+
+HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("MonitorFromPoint");
+  HMONITOR result = hit.fail ? nullptr : monitorAt(m, point.x, point.y, flags);
+  return traced("MonitorFromPoint", std::to_string(point.x) + "," + std::to_string(point.y) + "," +
+                                        std::to_string(flags), result, hit);
+}
+
+BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data) {
+  (void)clip;
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("EnumDisplayMonitors");
+  m.log("EnumDisplayMonitors", "", hit.fail ? "0" : "1", hit.fail);
+  if (hit.fail || !callback) return hit.fail ? FALSE : TRUE;
+  size_t count = m.displays.size();
+  for (size_t i = 0; i < count && i < state().displays.size(); ++i) {
+    DisplayDevice& device = state().displays[i];
+    if (!device.attached()) continue;
+    RECT rect = deviceRect(device);
+    if (!callback(monitorOf(state(), &device), dc, &rect, data)) break;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("GetMonitorInfoA");
+  DisplayDevice* device = hit.fail ? nullptr : deviceOfMonitor(m, monitor);
+  BOOL ok = FALSE;
+  if (device && info && info->cbSize >= sizeof(MONITORINFO)) {
+    info->rcMonitor = deviceRect(*device);
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = device->primary() ? 1 : 0;  // MONITORINFOF_PRIMARY
+    ok = TRUE;
+  }
+  m.log("GetMonitorInfoA", hexNumber(reinterpret_cast<uintptr_t>(monitor)), std::to_string(ok), hit.fail);
+  return ok;
+}
+
+}  // extern "C"

@@ -1,0 +1,201 @@
+// System information and module look-ups: GetSystemMetrics, GetVersionExA,
+// GetModuleHandleA, GetProcAddress (USER32's looked-up functions) and
+// GetModuleFileNameA.
+#include <string.h>
+
+#include "machine_impl.h"
+
+using namespace emu;
+
+namespace emu {
+
+WindowsVersion WindowsVersion::windows95() { return {4, 0, 0x040003B6, VER_PLATFORM_WIN32_WINDOWS, ""}; }
+WindowsVersion WindowsVersion::windows95Osr2() {
+  return {4, 0, 0x04000457, VER_PLATFORM_WIN32_WINDOWS, " B"};
+}
+WindowsVersion WindowsVersion::windows98() { return {4, 10, 0x040A07CE, VER_PLATFORM_WIN32_WINDOWS, ""}; }
+WindowsVersion WindowsVersion::windows98Se() {
+  return {4, 10, 0x040A08AE, VER_PLATFORM_WIN32_WINDOWS, " A"};
+}
+
+const std::vector<std::string>& user32FunctionNames() {
+  static const std::vector<std::string> names = {
+      "ChangeDisplaySettingsExA", "EnumDisplayDevicesA", "GetSystemMetrics", "MonitorFromWindow",
+      "MonitorFromRect",          "MonitorFromPoint",    "EnumDisplayMonitors", "GetMonitorInfoA"};
+  return names;
+}
+
+const std::vector<std::string>& multiMonitorFunctionNames() {
+  static const std::vector<std::string> names = {"MonitorFromWindow", "MonitorFromRect",
+                                                 "MonitorFromPoint",  "EnumDisplayMonitors",
+                                                 "GetMonitorInfoA",   "EnumDisplayDevicesA"};
+  return names;
+}
+
+}  // namespace emu
+
+namespace {
+
+const uintptr_t kExecutableModule = 0x00400000u;
+const uintptr_t kLibraryModule = 0x10000000u;
+const uintptr_t kKernel32Module = 0xBFF70000u;
+
+struct VirtualScreen {
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+  int monitors = 0;
+  bool sameFormat = true;
+};
+
+VirtualScreen virtualScreen(const Machine::Impl& m) {
+  VirtualScreen screen;
+  uint32_t depth = 0;
+  for (const auto& device : m.displays) {
+    if (!device.attached()) continue;
+    LONG right = device.left + static_cast<LONG>(device.current.width);
+    LONG bottom = device.top + static_cast<LONG>(device.current.height);
+    if (screen.monitors == 0) {
+      screen.left = device.left, screen.top = device.top, screen.right = right, screen.bottom = bottom;
+      depth = device.current.bitsPerPixel;
+    } else {
+      if (device.left < screen.left) screen.left = device.left;
+      if (device.top < screen.top) screen.top = device.top;
+      if (right > screen.right) screen.right = right;
+      if (bottom > screen.bottom) screen.bottom = bottom;
+      if (device.current.bitsPerPixel != depth) screen.sameFormat = false;
+    }
+    ++screen.monitors;
+  }
+  return screen;
+}
+
+int systemMetric(Machine::Impl& m, int index) {
+  auto forced = m.metricOverrides.find(index);
+  if (forced != m.metricOverrides.end()) return forced->second;
+  const DisplayDevice* primary = m.primary();
+  bool virtualIndex = index >= SM_XVIRTUALSCREEN && index <= SM_SAMEDISPLAYFORMAT;
+  if (virtualIndex && !m.virtualScreenMetrics) return 0;
+  VirtualScreen screen = virtualIndex ? virtualScreen(m) : VirtualScreen{};
+  switch (index) {
+    case SM_CXSCREEN: return primary ? static_cast<int>(primary->current.width) : 0;
+    case SM_CYSCREEN: return primary ? static_cast<int>(primary->current.height) : 0;
+    case SM_CLEANBOOT: return static_cast<int>(m.bootMode);
+    case SM_XVIRTUALSCREEN: return screen.left;
+    case SM_YVIRTUALSCREEN: return screen.top;
+    case SM_CXVIRTUALSCREEN: return screen.right - screen.left;
+    case SM_CYVIRTUALSCREEN: return screen.bottom - screen.top;
+    case SM_CMONITORS: return screen.monitors;
+    case SM_SAMEDISPLAYFORMAT: return screen.sameFormat ? 1 : 0;
+  }
+  return 0;
+}
+
+bool isModuleName(const std::string& name, const std::string& base) {
+  return equalsNoCase(name, base) || equalsNoCase(name, base + ".dll");
+}
+
+std::string baseName(const std::string& path) {
+  size_t slash = path.find_last_of("\\/:");
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+FARPROC user32Function(const std::string& name) {
+  if (name == "ChangeDisplaySettingsExA") return reinterpret_cast<FARPROC>(&ChangeDisplaySettingsExA);
+  if (name == "EnumDisplayDevicesA") return reinterpret_cast<FARPROC>(&EnumDisplayDevicesA);
+  if (name == "GetSystemMetrics") return reinterpret_cast<FARPROC>(&GetSystemMetrics);
+  if (name == "MonitorFromWindow") return reinterpret_cast<FARPROC>(&MonitorFromWindow);
+  if (name == "MonitorFromRect") return reinterpret_cast<FARPROC>(&MonitorFromRect);
+  if (name == "MonitorFromPoint") return reinterpret_cast<FARPROC>(&MonitorFromPoint);
+  if (name == "EnumDisplayMonitors") return reinterpret_cast<FARPROC>(&EnumDisplayMonitors);
+  if (name == "GetMonitorInfoA") return reinterpret_cast<FARPROC>(&GetMonitorInfoA);
+  return nullptr;
+}
+
+std::string moduleText(HMODULE module) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(module);
+  if (value == reinterpret_cast<uintptr_t>(machine().user32Module())) return "USER32";
+  return hexNumber(value);
+}
+
+}  // namespace
+
+extern "C" {
+
+INT WINAPI GetSystemMetrics(INT index) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("GetSystemMetrics");
+  int value = hit.fail ? hit.codeOr(0) : systemMetric(m, index);
+  m.log("GetSystemMetrics", std::to_string(index), std::to_string(value), hit.fail);
+  return value;
+}
+
+BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("GetVersionExA");
+  std::string args = info ? std::to_string(info->dwOSVersionInfoSize) : "null";
+  BOOL ok = FALSE;
+  if (!hit.fail && !m.getVersionFails && info && info->dwOSVersionInfoSize >= sizeof(OSVERSIONINFOA)) {
+    info->dwMajorVersion = m.version.major;
+    info->dwMinorVersion = m.version.minor;
+    info->dwBuildNumber = m.version.build;
+    info->dwPlatformId = m.version.platform;
+    copyText(info->szCSDVersion, sizeof info->szCSDVersion, m.version.csdVersion);
+    ok = TRUE;
+  }
+  m.log("GetVersionExA", args, std::to_string(ok), hit.fail);
+  return ok;
+}
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("GetModuleHandleA");
+  uintptr_t module = 0;
+  if (!hit.fail) {
+    if (!name) {
+      module = kExecutableModule;
+    } else {
+      std::string text(name, boundedLength(name, MAX_PATH));
+      if (isModuleName(text, "USER32"))
+        module = m.user32Loaded ? reinterpret_cast<uintptr_t>(machine().user32Module()) : 0;
+      else if (isModuleName(text, "KERNEL32"))
+        module = kKernel32Module;
+      else if (isModuleName(text, baseName(m.moduleFileName)))
+        module = kLibraryModule;
+    }
+  }
+  m.log("GetModuleHandleA", quoted(name), module ? hexNumber(module) : "null", hit.fail);
+  return reinterpret_cast<HMODULE>(module);
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("GetProcAddress");
+  bool ordinal = reinterpret_cast<uintptr_t>(name) < 0x10000u;
+  std::string args = moduleText(module) + "," + (ordinal ? hexNumber(reinterpret_cast<uintptr_t>(name)) : quoted(name));
+  FARPROC function = nullptr;
+  if (!hit.fail && !ordinal && m.user32Loaded &&
+      reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())) {
+    std::string text(name, boundedLength(name, 256));
+    if (machine().hasUser32Function(text)) function = user32Function(text);
+  }
+  m.log("GetProcAddress", args, function ? "found" : "null", hit.fail);
+  return function;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
+  Machine::Impl& m = state();
+  FaultHit hit = m.enter("GetModuleFileNameA");
+  std::string path = reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())
+                         ? m.systemDirectory + "\\USER32.DLL"
+                         : m.moduleFileName;
+  DWORD copied = 0;
+  if (!hit.fail && name && size > 0) {
+    copyText(name, size, path);
+    copied = static_cast<DWORD>(boundedLength(name, size));
+  }
+  m.log("GetModuleFileNameA", moduleText(module) + "," + std::to_string(size), std::to_string(copied), hit.fail);
+  return copied;
+}
+
+}  // extern "C"
