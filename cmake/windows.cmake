@@ -2,8 +2,10 @@
 # i686, and the mingw client programs the Wine tests run.
 #
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
-# point DllMain. src/windows/ supplies what the compiler still calls
-# (memset, memcpy, memmove, __cxa_pure_virtual). Static libgcc is linked for
+# point DllMain. src/windows/ supplies what the compiler still refers to
+# (memset, memcpy, memmove, __cxa_pure_virtual, the global operator delete of
+# deleting destructors), the export file and the version resource. Sections
+# unused by the exports are dropped (--gc-sections). Static libgcc is linked for
 # compiler helpers (stack probes, 64-bit arithmetic); it imports nothing.
 enable_language(RC)
 
@@ -27,9 +29,10 @@ target_include_directories(KVHal PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT
 target_compile_options(KVHal PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
+    -fno-ident -ffunction-sections -fdata-sections
     -Wall -Wextra>)
 target_link_options(KVHal PRIVATE
-  -nostdlib -static-libgcc -s
+  -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp
   -Wl,-e,_DllMain@12
   -Wl,--subsystem,windows:4.0
   -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0

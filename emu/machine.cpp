@@ -174,6 +174,7 @@ const Registry& Machine::registry() const { return impl_->registry; }
 std::vector<DisplayDevice>& Machine::displays() { return impl_->displays; }
 
 DisplayDevice& Machine::addDisplay(DisplayDevice device) {
+  if (device.registryMode.width == 0 && device.registryMode.height == 0) device.registryMode = device.current;
   impl_->displays.push_back(std::move(device));
   DisplayDevice& added = impl_->displays.back();
   if (added.driver) added.driver->modeChanged(added.current);
@@ -342,7 +343,7 @@ void Machine::clearFaults() { impl_->faults.clear(); }
 
 std::string hexDump(const std::vector<uint8_t>& bytes) {
   std::string text;
-  char line[16];
+  char line[32];
   for (size_t offset = 0; offset < bytes.size(); offset += 16) {
     snprintf(line, sizeof line, "%04zx:", offset);
     text += line;
@@ -384,7 +385,7 @@ std::string hexDiff(const std::vector<uint8_t>& expected, const std::vector<uint
       bool inE = i < expected.size(), inA = i < actual.size();
       if (inE != inA || (inE && expected[i] != actual[i])) same = false;
     }
-    char prefix[16];
+    char prefix[32];
     snprintf(prefix, sizeof prefix, "%c%04zx: ", same ? ' ' : '*', offset);
     text += prefix + hexColumn(expected, offset, width) + " |" + hexColumn(actual, offset, width) +
             "\n";

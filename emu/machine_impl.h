@@ -114,6 +114,9 @@ struct Machine::Impl {
   std::map<uintptr_t, GlobalBlock> globals;  // by handle (the pointer for fixed blocks)
   std::map<void*, SIZE_T> taskMemory;
   std::map<uintptr_t, FindHandle> finds;
+  // Buffers that GetFileVersionInfoA filled, with the bytes written, so that
+  // VerQueryValueA never reads past them whatever the data claims.
+  std::map<const void*, size_t> versionBuffers;
 
   std::vector<TraceEntry> trace;
   std::map<std::string, int> callCounts;

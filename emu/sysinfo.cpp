@@ -100,15 +100,22 @@ std::string baseName(const std::string& path) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
+// Through void (*)(), the generic function pointer type, as GetProcAddress
+// hands out every function whatever its signature.
+template <typename Function>
+FARPROC asFarProc(Function* function) {
+  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
 FARPROC user32Function(const std::string& name) {
-  if (name == "ChangeDisplaySettingsExA") return reinterpret_cast<FARPROC>(&ChangeDisplaySettingsExA);
-  if (name == "EnumDisplayDevicesA") return reinterpret_cast<FARPROC>(&EnumDisplayDevicesA);
-  if (name == "GetSystemMetrics") return reinterpret_cast<FARPROC>(&GetSystemMetrics);
-  if (name == "MonitorFromWindow") return reinterpret_cast<FARPROC>(&MonitorFromWindow);
-  if (name == "MonitorFromRect") return reinterpret_cast<FARPROC>(&MonitorFromRect);
-  if (name == "MonitorFromPoint") return reinterpret_cast<FARPROC>(&MonitorFromPoint);
-  if (name == "EnumDisplayMonitors") return reinterpret_cast<FARPROC>(&EnumDisplayMonitors);
-  if (name == "GetMonitorInfoA") return reinterpret_cast<FARPROC>(&GetMonitorInfoA);
+  if (name == "ChangeDisplaySettingsExA") return asFarProc(&ChangeDisplaySettingsExA);
+  if (name == "EnumDisplayDevicesA") return asFarProc(&EnumDisplayDevicesA);
+  if (name == "GetSystemMetrics") return asFarProc(&GetSystemMetrics);
+  if (name == "MonitorFromWindow") return asFarProc(&MonitorFromWindow);
+  if (name == "MonitorFromRect") return asFarProc(&MonitorFromRect);
+  if (name == "MonitorFromPoint") return asFarProc(&MonitorFromPoint);
+  if (name == "EnumDisplayMonitors") return asFarProc(&EnumDisplayMonitors);
+  if (name == "GetMonitorInfoA") return asFarProc(&GetMonitorInfoA);
   return nullptr;
 }
 

@@ -1,15 +1,24 @@
 #!/bin/bash
-# Installs the Debian packages the builds and tests need: the mingw-w64 i686
-# cross compiler, 32-bit Wine, and the host tools. Runs apt only as root and
-# only for what is missing; otherwise says what to install.
+# Installs the Debian packages the builds and tests need: the host tools, the
+# mingw-w64 i686 cross compiler and 32-bit Wine.
+#   install-deps.sh        everything (the test command)
+#   install-deps.sh host   only what the host build needs (the main job)
+# Runs apt only as root and only for what is missing; otherwise says what to
+# install and fails.
 set -u
-PACKAGES="cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev \
-clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev \
-g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev wine"
+HOST_PACKAGES="cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev \
+clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev"
+WINDOWS_PACKAGES="g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev wine"
 I386_PACKAGES="wine32:i386"
 
+case "${1:-all}" in
+  host) wanted="$HOST_PACKAGES" ;;
+  all) wanted="$HOST_PACKAGES $WINDOWS_PACKAGES $I386_PACKAGES" ;;
+  *) echo "usage: $0 [all|host]" >&2; exit 2 ;;
+esac
+
 missing=""
-for p in $PACKAGES $I386_PACKAGES; do
+for p in $wanted; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
@@ -19,6 +28,7 @@ if [ "$(id -u)" != 0 ]; then
   echo "install them as root: dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends$missing" >&2
   exit 1
 fi
+echo "installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 case "$missing" in *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;; esac
 apt-get update -qq || exit 1

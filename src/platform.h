@@ -12,6 +12,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <olectl.h>  // SELFREG_E_CLASS
 #else
 #include "win32.h"
 #endif

@@ -10,3 +10,6 @@ extern LONG g_lockCount;
 
 // The module's instance handle, recorded by DllMain on process attach.
 extern HINSTANCE g_moduleInstance;
+
+// The entry routine: records the instance handle on process attach; TRUE always.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);

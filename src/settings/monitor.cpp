@@ -1,33 +1,244 @@
-// Placeholder for monitor description and geometry: answers failure with cleared outputs.
+// IMonitorSettings, monitor part: the monitor's description from the
+// Windows 9x registry, and the two geometry pairs the driver keeps ("moa0",
+// commands 14 to 17).
 #include "com/display_hal.h"
+#include "device/bytes.h"
+#include "device/escape_channel.h"
+#include "device/registry_key.h"
+#include "device/text.h"
+#include "settings/mode_tables.h"
 
+namespace {
+
+// GetMonitorInfo's buffers. Texts are cut to fit and always terminated.
+const DWORD MONITOR_TEXT_SIZE = 128;
+const DWORD LONG_TEXT_SCRATCH_SIZE = 1024;  // a longer value reads as missing
+const DWORD ENUM_NAME_SIZE = 256;
+const DWORD MONITOR_PATH_SIZE = 256;
+const DWORD MAX_RESOLUTION_COPY_SIZE = 32;
+const DWORD MONITOR_PREFIX_LENGTH = 7;  // "MONITOR"
+
+const CHAR kConfigManagerEnum[] = "Config Manager\\Enum";
+
+// "moa0" packet.
+const DWORD MOA0_PACKET_SIZE = 36;
+const DWORD MOA0_FIRST_OFFSET = 12;
+const DWORD MOA0_SECOND_OFFSET = 16;
+const DWORD MOA0_INFO1_OFFSET = 20;
+const DWORD MOA0_INFO3_OFFSET = 24;
+const DWORD MOA0_INFO2_OFFSET = 28;
+const DWORD MOA0_INFO4_OFFSET = 32;
+// The geometry value is written as the whole zero-filled buffer.
+const DWORD GEOMETRY_VALUE_LENGTH = 128;
+
+bool openForRead(HKEY root, const CHAR* path, HKEY* key) {
+  *key = nullptr;
+  return RegOpenKeyExA(root, path, 0, KEY_READ, key) == ERROR_SUCCESS;
+}
+
+// A value too long for the text buffer, read whole and cut.
+void readCutText(HKEY key, const CHAR* name, CHAR* text) {
+  BYTE scratch[LONG_TEXT_SCRATCH_SIZE];
+  DWORD size = sizeof scratch;
+  if (RegQueryValueExA(key, name, nullptr, nullptr, scratch, &size) != ERROR_SUCCESS) return;
+  copyTextField(text, MONITOR_TEXT_SIZE, (const CHAR*)scratch, size);
+}
+
+// Reads a text value into `text` (MONITOR_TEXT_SIZE bytes), emptied first so
+// that a missing value reads as empty, never as the previous read's text.
+void readMonitorText(HKEY key, const CHAR* name, CHAR* text) {
+  clearBytes(text, MONITOR_TEXT_SIZE);
+  DWORD size = MONITOR_TEXT_SIZE;
+  LONG result = RegQueryValueExA(key, name, nullptr, nullptr, (LPBYTE)text, &size);
+  if (result == ERROR_SUCCESS) {
+    text[MONITOR_TEXT_SIZE - 1] = 0;  // a value of exactly 128 bytes may lack a terminator
+    return;
+  }
+  clearBytes(text, MONITOR_TEXT_SIZE);
+  if (result == ERROR_MORE_DATA) readCutText(key, name, text);
+}
+
+// The hardware key of the first device node under "Config Manager\Enum"
+// whose "HardWareKey" begins with "MONITOR" (any case); false when there is
+// none or a node does not open.
+bool findMonitorHardwareKey(CHAR* hardwareKey) {
+  HKEY enumKey;
+  if (!openForRead(HKEY_DYN_DATA, kConfigManagerEnum, &enumKey)) return false;
+  bool found = false;
+  CHAR name[ENUM_NAME_SIZE];
+  for (DWORD index = 0; !found && RegEnumKeyA(enumKey, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
+    HKEY node;
+    if (!openForRead(enumKey, name, &node)) break;
+    readMonitorText(node, "HardWareKey", hardwareKey);
+    RegCloseKey(node);
+    found = equalsIgnoreCaseN(hardwareKey, "MONITOR", MONITOR_PREFIX_LENGTH);
+  }
+  RegCloseKey(enumKey);
+  return found;
+}
+
+// The monitor's class key path, from the "Driver" value of its hardware key.
+bool readMonitorClassPath(const CHAR* hardwareKey, CHAR* classPath) {
+  CHAR path[MONITOR_PATH_SIZE];
+  copyText(path, sizeof path, "Enum\\");
+  appendText(path, sizeof path, hardwareKey);
+  HKEY key;
+  if (!openForRead(HKEY_LOCAL_MACHINE, path, &key)) return false;
+  CHAR driver[MONITOR_TEXT_SIZE];
+  readMonitorText(key, "Driver", driver);
+  RegCloseKey(key);
+  copyText(classPath, MONITOR_PATH_SIZE, kClassRoot);
+  appendText(classPath, MONITOR_PATH_SIZE, "\\");
+  appendText(classPath, MONITOR_PATH_SIZE, driver);
+  return true;
+}
+
+bool readMonitorClassTexts(const CHAR* classPath, CHAR* description, CHAR* maxResolution) {
+  HKEY key;
+  if (!openForRead(HKEY_LOCAL_MACHINE, classPath, &key)) return false;
+  readMonitorText(key, "DriverDesc", description);
+  readMonitorText(key, "MaxResolution", maxResolution);
+  RegCloseKey(key);
+  return true;
+}
+
+// Whether the class key's subkey `suffix` ("\Modes", "\Modes\<mode>") opens.
+bool classSubkeyOpens(const CHAR* classPath, const CHAR* suffix, const CHAR* name) {
+  CHAR path[MONITOR_PATH_SIZE];
+  copyText(path, sizeof path, classPath);
+  appendText(path, sizeof path, suffix);
+  appendText(path, sizeof path, name);
+  HKEY key;
+  if (!openForRead(HKEY_LOCAL_MACHINE, path, &key)) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+void fillMonitorRecord(MonitorInfoRecord* record, const CHAR* description, const CHAR* maxResolution) {
+  CHAR maxResolutionCopy[MAX_RESOLUTION_COPY_SIZE];
+  copyText(maxResolutionCopy, sizeof maxResolutionCopy, maxResolution);
+  LONG maxWidth = 0, maxHeight = 0;
+  scanNumberPair(maxResolutionCopy, ',', &maxWidth, &maxHeight);
+  record->Valid = 1;
+  record->MaxWidth = maxWidth;
+  record->MaxHeight = maxHeight;
+  copyText(record->MonitorDescription, MONITOR_TEXT_SIZE, description);
+}
+
+// A get command (14 or 16). MonitorAdjustInfo takes the middle dwords of
+// the reply in swapped order: items 1 to 4 are the dwords at 20, 28, 24, 32.
+HalResult getAdjustPair(const DisplayHal* hal, DWORD command, LONG* first, LONG* second, MonitorAdjustInfo* info) {
+  if (first == nullptr || second == nullptr || info == nullptr) return HAL_FAIL;
+  *first = 0;
+  *second = 0;
+  clearBytes(info, sizeof *info);
+  BYTE packet[MOA0_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, command, TAG_MOA0);
+  if (!sendPacket(hal, packet, sizeof packet)) return HAL_FAIL;
+  *first = (LONG)readU32le(packet, MOA0_FIRST_OFFSET);
+  *second = (LONG)readU32le(packet, MOA0_SECOND_OFFSET);
+  info->Item1 = (LONG)readU32le(packet, MOA0_INFO1_OFFSET);
+  info->Item2 = (LONG)readU32le(packet, MOA0_INFO2_OFFSET);
+  info->Item3 = (LONG)readU32le(packet, MOA0_INFO3_OFFSET);
+  info->Item4 = (LONG)readU32le(packet, MOA0_INFO4_OFFSET);
+  return HAL_OK;
+}
+
+// The key and value name the geometry value goes under for the driver's
+// kind; false for a kind that keeps none. `keyUsable` is false when the
+// object names no driver node (the key is then skipped).
+bool formatGeometryLocation(const DisplayHal* hal, int kind, DWORD width, DWORD height, BYTE refresh, CHAR* path,
+                            CHAR* name, bool* keyUsable) {
+  if (kind == ESC_KIND_8888) {
+    *keyUsable = formatDriverDefaultKey(path, hal->DriverNode);
+    formatGeometryValueName(name, width, height, refresh);
+    return true;
+  }
+  if (kind == ESC_KIND_8889) {
+    *keyUsable = formatModeKeyDepth8(path, hal->DriverNode, width, height);
+    formatGeometryDepth8ValueName(name, refresh);
+    return true;
+  }
+  return false;
+}
+
+struct AdjustPairs {
+  LONG aFirst, aSecond, bFirst, bSecond;
+};
+
+// Records both pairs as one text in an existing key; a missing key skips it.
+void storeGeometry(const CHAR* path, const CHAR* name, const AdjustPairs& pairs) {
+  CHAR content[GEOMETRY_VALUE_LENGTH];
+  clearBytes(content, sizeof content);
+  wsprintfA(content, "mon0,%d,%d,%d,%d", (int)pairs.aFirst, (int)pairs.aSecond, (int)pairs.bFirst,
+            (int)pairs.bSecond);
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.WriteText(name, content, sizeof content);
+  key.CloseKey();
+}
+
+// Sets pair A (command 15) or B (command 17): the registry is written before
+// the driver is told, and the value stays when the driver then refuses.
+HalResult setAdjustPair(DisplayHal* hal, bool pairA, LONG first, LONG second) {
+  int kind = EscapeKind(hal);
+  DWORD width, height;
+  hal->asViewport()->GetViewportSize(&width, &height);
+  BYTE refresh = 0;
+  if (!QueryCurrentRefresh(hal, &refresh)) return HAL_FAIL;
+  LONG otherFirst, otherSecond;
+  MonitorAdjustInfo otherInfo;
+  HalResult other = pairA ? hal->asMonitor()->GetMonitorAdjustB(&otherFirst, &otherSecond, &otherInfo)
+                          : hal->asMonitor()->GetMonitorAdjustA(&otherFirst, &otherSecond, &otherInfo);
+  if (other != HAL_OK) return HAL_FAIL;
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR name[REGISTRY_VALUE_NAME_SIZE];
+  bool keyUsable = false;
+  if (!formatGeometryLocation(hal, kind, width, height, refresh, path, name, &keyUsable)) return HAL_FAIL;
+  AdjustPairs pairs = pairA ? AdjustPairs{first, second, otherFirst, otherSecond}
+                            : AdjustPairs{otherFirst, otherSecond, first, second};
+  if (keyUsable) storeGeometry(path, name, pairs);
+  BYTE packet[MOA0_PACKET_SIZE];
+  beginPacket(packet, sizeof packet, pairA ? CMD_SET_ADJUST_A : CMD_SET_ADJUST_B, TAG_MOA0);
+  writeU32le(packet, MOA0_FIRST_OFFSET, (DWORD)first);
+  writeU32le(packet, MOA0_SECOND_OFFSET, (DWORD)second);
+  return sendPacket(hal, packet, sizeof packet) ? HAL_OK : HAL_FAIL;
+}
+
+}  // namespace
+
+// Describes the first device node whose hardware key names a monitor. Every
+// key the walk opens is closed on every path; after a failure the record is
+// all zero.
 HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorInfo(MonitorInfoRecord* record) {
-  (void)record;
-  return HAL_MODE_FAILED;
+  if (record == nullptr) return HAL_FAIL;
+  clearBytes(record, sizeof *record);
+  CHAR hardwareKey[MONITOR_TEXT_SIZE];
+  if (!findMonitorHardwareKey(hardwareKey)) return HAL_MODE_FAILED;
+  CHAR classPath[MONITOR_PATH_SIZE];
+  if (!readMonitorClassPath(hardwareKey, classPath)) return HAL_MODE_FAILED;
+  CHAR description[MONITOR_TEXT_SIZE];
+  CHAR maxResolution[MONITOR_TEXT_SIZE];
+  if (!readMonitorClassTexts(classPath, description, maxResolution)) return HAL_MODE_FAILED;
+  if (!classSubkeyOpens(classPath, "\\Modes", "")) return HAL_OK;  // no mode list: Valid stays 0
+  // An empty "MaxResolution" names no mode subkey.
+  if (maxResolution[0] == 0 || !classSubkeyOpens(classPath, "\\Modes\\", maxResolution)) return HAL_MODE_FAILED;
+  fillMonitorRecord(record, description, maxResolution);
+  return HAL_OK;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::SetMonitorAdjustA(LONG first, LONG second) {
-  (void)first;
-  (void)second;
-  return HAL_FAIL;
+  return setAdjustPair(this, true, first, second);
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorAdjustA(LONG* first, LONG* second, MonitorAdjustInfo* info) {
-  (void)first;
-  (void)second;
-  (void)info;
-  return HAL_FAIL;
+  return getAdjustPair(this, CMD_GET_ADJUST_A, first, second, info);
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::SetMonitorAdjustB(LONG first, LONG second) {
-  (void)first;
-  (void)second;
-  return HAL_FAIL;
+  return setAdjustPair(this, false, first, second);
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorAdjustB(LONG* first, LONG* second, MonitorAdjustInfo* info) {
-  (void)first;
-  (void)second;
-  (void)info;
-  return HAL_FAIL;
+  return getAdjustPair(this, CMD_GET_ADJUST_B, first, second, info);
 }

@@ -1,23 +1,319 @@
-// Placeholder for refresh rates: answers failure with cleared outputs.
+// IMonitorSettings, refresh-rate part: the rates offered for the mode in
+// effect, the stored choice and the rate in effect, setting and resetting.
+//
+// A kind-1 driver (escape 8888) keeps the library's values under its
+// "Default" key; a kind-2 driver (escape 8889) keeps them in its "Modes"
+// tree, whose mode keys also list the rates each mode offers. In fail-safe
+// boot no escape is sent: the system's stored display settings stand in.
 #include "com/display_hal.h"
+#include "device/bytes.h"
+#include "device/escape_channel.h"
+#include "device/platform_flags.h"
+#include "device/registry_key.h"
+#include "device/text.h"
+#include "settings/mode_tables.h"
+
+namespace {
+
+const DWORD MAX_LISTED_RATES = 32;  // the working list; the output adds 0 and -1
+const DWORD REGISTRY_TEXT_SIZE = 256;
+// Rate texts are written as the whole zero-filled buffer.
+const DWORD RATE_TEXT_LENGTH = 16;
+// "0" and its terminator: the stored choice cleared in fail-safe boot.
+const DWORD CLEARED_RATE_LENGTH = 2;
+const DWORD GEOMETRY_RATES = 256;  // every refresh byte a geometry value may name
+
+bool isSpecialRate(LONG rate) { return rate == 0 || rate == -1; }
+
+// Reads one text value of an existing key into `text` (REGISTRY_TEXT_SIZE
+// bytes); false, with the default text, when the key does not open.
+bool readKeyText(const CHAR* path, bool pathUsable, const CHAR* valueName, CHAR* text, const CHAR* defaultText) {
+  copyText(text, REGISTRY_TEXT_SIZE, defaultText);
+  if (!pathUsable) return false;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return false;
+  key.ReadText(valueName, text, REGISTRY_TEXT_SIZE, defaultText);
+  key.CloseKey();
+  return true;
+}
+
+void deleteKeyValue(const CHAR* path, bool pathUsable, const CHAR* valueName) {
+  if (!pathUsable) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.DeleteValue(valueName);
+  key.CloseKey();
+}
+
+void writeKeyText(const CHAR* path, bool pathUsable, const CHAR* valueName, const CHAR* data, DWORD length) {
+  if (!pathUsable) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.WriteText(valueName, data, length);
+  key.CloseKey();
+}
+
+// The output list: 0, -1, then the rates.
+void writeRateList(const DWORD* listed, DWORD count, DWORD* outCount, LONG* rates) {
+  rates[0] = 0;
+  rates[1] = -1;
+  for (DWORD i = 0; i < count; ++i) rates[2 + i] = (LONG)listed[i];
+  *outCount = count + 2;
+}
+
+// The refresh bytes of the records that match the mode, at most 32.
+DWORD collectMatchingRates(const ModeTableReply& table, DWORD width, DWORD height, DWORD depth, DWORD* listed) {
+  DWORD count = 0;
+  for (DWORD i = 0; i < table.count && count < MAX_LISTED_RATES; ++i) {
+    ModeTableRecord record = readModeTableRecord(table, i);
+    if (record.width == width && record.height == height && record.bitsPerPixel == depth)
+      listed[count++] = record.refresh;
+  }
+  return count;
+}
+
+// The first number of the text and the number after every comma, at most 32.
+DWORD parseRateText(const CHAR* text, DWORD* listed) {
+  DWORD count = 0;
+  listed[count++] = (DWORD)parseDecimal(text);
+  for (const CHAR* p = text; *p != 0 && count < MAX_LISTED_RATES; ++p)
+    if (*p == ',') listed[count++] = (DWORD)parseDecimal(p + 1);
+  return count;
+}
+
+HalResult enumRatesFromModeTable(DisplayHal* hal, DWORD* count, LONG* rates) {
+  DWORD width, height, depth;
+  hal->asModes()->GetCurrentMode(&width, &height, &depth);
+  BYTE viewportPacket[VWP0_PACKET_SIZE];
+  BYTE modePacket[CRS0_PACKET_SIZE];
+  ModeTableReply table;
+  if (!QueryViewportModeTable(hal, width, height, depth, 0, viewportPacket, &table) &&
+      !QueryModeTable(hal, modePacket, &table))
+    return HAL_FAIL;
+  DWORD listed[MAX_LISTED_RATES];
+  DWORD found = collectMatchingRates(table, width, height, depth, listed);
+  SortAscending(listed, found);
+  writeRateList(listed, found, count, rates);
+  return HAL_OK;
+}
+
+// The rates a kind-2 mode key lists in its default value, or, when it lists
+// none, the key of that resolution at 8 bits per pixel.
+HalResult enumRatesFromModeKeys(DisplayHal* hal, DWORD* count, LONG* rates) {
+  DWORD width, height, depth;
+  hal->asModes()->GetCurrentMode(&width, &height, &depth);
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR text[REGISTRY_TEXT_SIZE];
+  bool usable = formatModeKey(path, hal->DriverNode, depth, width, height);
+  if (readKeyText(path, usable, nullptr, text, "") && text[0] == 0) {
+    usable = formatModeKeyDepth8(path, hal->DriverNode, width, height);
+    readKeyText(path, usable, nullptr, text, "");
+  }
+  if (text[0] == 0) return HAL_OK;  // no list: not even the two special entries
+  DWORD listed[MAX_LISTED_RATES];
+  writeRateList(listed, parseRateText(text, listed), count, rates);
+  return HAL_OK;
+}
+
+HalResult storedRateFromDisplaySettings(LONG* storedChoice) {
+  CHAR text[REGISTRY_TEXT_SIZE];
+  readKeyText(kDisplaySettingsKey, true, kValueRefreshRate, text, "0");
+  *storedChoice = parseDecimal(text);
+  return HAL_SAFE_MODE;
+}
+
+// Kind 1: the last choice from "Default"; a rate above 0 is reported as the
+// rate in effect.
+HalResult getRefreshKind1(DisplayHal* hal, LONG* storedChoice, LONG* rateInEffect) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR text[REGISTRY_TEXT_SIZE];
+  readKeyText(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, text, "");
+  LONG stored = parseDecimal(text);
+  BYTE refresh = 0;
+  if (!QueryCurrentRefresh(hal, &refresh)) return HAL_FAIL;
+  *storedChoice = stored > 0 ? (LONG)refresh : stored;
+  *rateInEffect = refresh;
+  return HAL_OK;
+}
+
+// Kind 2: the mode key's own choice, else the driver-wide 0 or -1 in
+// "Default", reported as stored.
+HalResult getRefreshKind2(DisplayHal* hal, LONG* storedChoice, LONG* rateInEffect) {
+  DWORD width, height, depth;
+  hal->asModes()->GetCurrentMode(&width, &height, &depth);
+  hal->asViewport()->GetViewportSize(&width, &height);
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR text[REGISTRY_TEXT_SIZE];
+  readKeyText(path, formatModeKey(path, hal->DriverNode, depth, width, height), kValueRefreshRate, text, "");
+  if (text[0] == 0)
+    readKeyText(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, text, "");
+  *storedChoice = parseDecimal(text);
+  BYTE refresh = 0;
+  if (!QueryCurrentRefresh(hal, &refresh)) return HAL_FAIL;
+  *rateInEffect = refresh;
+  return HAL_OK;
+}
+
+// Kind 1: the rate per viewport resolution and as the last choice; 0 and -1
+// only remove the per-resolution rate.
+void storeRateKind1(const DisplayHal* hal, LONG rate, DWORD width, DWORD height, const CHAR* rateText) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR name[REGISTRY_VALUE_NAME_SIZE];
+  if (!formatDriverDefaultKey(path, hal->DriverNode)) return;
+  formatResolutionValueName(name, width, height);
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  if (isSpecialRate(rate)) {
+    key.DeleteValue(name);
+  } else {
+    key.WriteText(name, rateText, RATE_TEXT_LENGTH);
+    key.WriteText(kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+  }
+  key.CloseKey();
+}
+
+// Kind 2: a rate in the mode key; 0 and -1 once for the driver in "Default",
+// removing the mode's own rate.
+void storeRateKind2(const DisplayHal* hal, LONG rate, DWORD width, DWORD height, DWORD depth,
+                    const CHAR* rateText) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  if (isSpecialRate(rate))
+    writeKeyText(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, rateText,
+                 RATE_TEXT_LENGTH);
+  bool modeKey = formatModeKey(path, hal->DriverNode, depth, width, height);
+  if (isSpecialRate(rate))
+    deleteKeyValue(path, modeKey, kValueRefreshRate);
+  else
+    writeKeyText(path, modeKey, kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+}
+
+void deleteGeometryValuesOfAllRates(const CHAR* path, bool pathUsable, DWORD width, DWORD height, bool depth8Key) {
+  if (!pathUsable) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  CHAR name[REGISTRY_VALUE_NAME_SIZE];
+  for (DWORD rate = 0; rate < GEOMETRY_RATES; ++rate) {
+    if (depth8Key)
+      formatGeometryDepth8ValueName(name, rate);
+    else
+      formatGeometryValueName(name, width, height, rate);
+    key.DeleteValue(name);
+  }
+  key.CloseKey();
+}
+
+// Fail-safe boot: clears the stored refresh and geometry values of the
+// resolution in the system's display settings, under both kinds' places.
+HalResult resetInFailSafeBoot(const DisplayHal* hal) {
+  CHAR resolution[REGISTRY_TEXT_SIZE];
+  CHAR depthText[REGISTRY_TEXT_SIZE];
+  LONG width = 0, height = 0;
+  RegistryKey settings(HKEY_LOCAL_MACHINE);
+  copyText(resolution, sizeof resolution, "");
+  copyText(depthText, sizeof depthText, "");
+  if (settings.OpenKey(kDisplaySettingsKey)) {
+    settings.ReadText(kValueResolution, resolution, sizeof resolution, "");
+    settings.ReadText(kValueBitsPerPixel, depthText, sizeof depthText, "");
+    settings.CloseKey();
+  }
+  scanNumberPair(resolution, ',', &width, &height);
+  DWORD depth = (DWORD)parseDecimal(depthText);
+
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR name[REGISTRY_VALUE_NAME_SIZE];
+  formatResolutionValueName(name, (DWORD)width, (DWORD)height);
+  if (formatDriverDefaultKey(path, hal->DriverNode)) {
+    RegistryKey key(HKEY_LOCAL_MACHINE);
+    if (key.OpenKey(path)) {
+      key.WriteText(kValueRefreshRate, "0", CLEARED_RATE_LENGTH);
+      key.DeleteValue(name);
+      key.CloseKey();
+    }
+  }
+  deleteGeometryValuesOfAllRates(path, formatDriverDefaultKey(path, hal->DriverNode), width, height, false);
+  if (formatModeKey(path, hal->DriverNode, depth, (DWORD)width, (DWORD)height)) {
+    RegistryKey key(HKEY_LOCAL_MACHINE);
+    if (key.OpenKey(path)) {
+      key.DeleteValue(name);
+      key.DeleteValue(kValueRefreshRate);  // the kind-2 choice must not survive the recovery
+      key.CloseKey();
+    }
+  }
+  deleteGeometryValuesOfAllRates(path, formatModeKeyDepth8(path, hal->DriverNode, width, height), width, height,
+                                 true);
+  return HAL_RESTART;
+}
+
+}  // namespace
 
 HalResult STDMETHODCALLTYPE DisplayHal::EnumRefreshRates(DWORD* count, LONG* rates) {
-  if (count) *count = 0;
-  (void)rates;
+  if (count == nullptr || rates == nullptr) return HAL_FAIL;
+  *count = 0;
+  int kind = EscapeKind(this);
+  if (kind == ESC_KIND_8888) return enumRatesFromModeTable(this, count, rates);
+  if (kind == ESC_KIND_8889) return enumRatesFromModeKeys(this, count, rates);
   return HAL_FAIL;
 }
 
+// In fail-safe boot the stored choice comes from the system's display
+// settings and the rate in effect stays 0.
 HalResult STDMETHODCALLTYPE DisplayHal::GetRefreshRate(LONG* storedChoice, LONG* rateInEffect) {
-  if (storedChoice) *storedChoice = 0;
-  if (rateInEffect) *rateInEffect = 0;
+  if (storedChoice == nullptr || rateInEffect == nullptr) return HAL_FAIL;
+  *storedChoice = 0;
+  *rateInEffect = 0;
+  if (PlatformFlags() & PF_SAFE_BOOT) return storedRateFromDisplaySettings(storedChoice);
+  int kind = EscapeKind(this);
+  if (kind == ESC_KIND_8888) return getRefreshKind1(this, storedChoice, rateInEffect);
+  if (kind == ESC_KIND_8889) return getRefreshKind2(this, storedChoice, rateInEffect);
   return HAL_FAIL;
 }
 
+// Stores the choice where the driver's kind keeps it, then re-applies the
+// mode with only the display frequency set (0 and -1 are passed on as the
+// system's own choices). A missing key never stops the mode change.
 HalResult STDMETHODCALLTYPE DisplayHal::SetRefreshRate(LONG rate) {
-  (void)rate;
-  return HAL_FAIL;
+  int kind = EscapeKind(this);
+  DWORD width, height, depth;
+  asModes()->GetCurrentMode(&width, &height, &depth);
+  asViewport()->GetViewportSize(&width, &height);
+  DEVMODEA mode;
+  prepareDevMode(&mode);
+  mode.dmFields = DM_DISPLAYFREQUENCY;
+  mode.dmDisplayFrequency = (DWORD)rate;
+  CHAR rateText[RATE_TEXT_LENGTH];
+  clearBytes(rateText, sizeof rateText);
+  wsprintfA(rateText, "%d", (int)rate);
+  if (kind == ESC_KIND_8888)
+    storeRateKind1(this, rate, width, height, rateText);
+  else if (kind == ESC_KIND_8889)
+    storeRateKind2(this, rate, width, height, depth, rateText);
+  else
+    return HAL_FAIL;
+  return MapModeChangeResult(ChangeDisplayMode(this, &mode, CDS_UPDATEREGISTRY));
 }
 
+// Removes the geometry value of the mode and rate in effect and applies the
+// rate again (0 on Windows 95 build 950). In fail-safe boot it clears the
+// stored values instead and asks for a restart.
 HalResult STDMETHODCALLTYPE DisplayHal::ResetRefreshRate() {
-  return HAL_FAIL;
+  int kind = EscapeKind(this);
+  DWORD flags = PlatformFlags();
+  if (flags & PF_SAFE_BOOT) return resetInFailSafeBoot(this);
+  DWORD width, height, depth;
+  asModes()->GetCurrentMode(&width, &height, &depth);
+  asViewport()->GetViewportSize(&width, &height);
+  BYTE refresh = 0;
+  if (!QueryCurrentRefresh(this, &refresh)) return HAL_FAIL;
+  CHAR path[REGISTRY_PATH_SIZE];
+  CHAR name[REGISTRY_VALUE_NAME_SIZE];
+  if (kind == ESC_KIND_8888) {
+    formatGeometryValueName(name, width, height, refresh);
+    deleteKeyValue(path, formatDriverDefaultKey(path, DriverNode), name);
+  } else if (kind == ESC_KIND_8889) {
+    formatGeometryDepth8ValueName(name, refresh);
+    deleteKeyValue(path, formatModeKeyDepth8(path, DriverNode, width, height), name);
+  } else {
+    return HAL_FAIL;
+  }
+  return asMonitor()->SetRefreshRate((flags & PF_BUILD_950) ? 0 : (LONG)refresh);
 }

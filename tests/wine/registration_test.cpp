@@ -4,21 +4,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "class_id_text.h"
 #include "kvhal.h"
 #include "wine_check.h"
 
 namespace {
 
 const char kDescription[] = "Kelvara Hardware Abstraction Layer";
-
-// The class identifier in braced form, as 8-bit text.
-void classIdText(char* text, int size) {
-  text[0] = 0;
-  LPOLESTR wide = nullptr;
-  if (StringFromCLSID(CLSID_DisplayHal, &wide) != S_OK) return;
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, size, nullptr, nullptr);
-  CoTaskMemFree(wide);
-}
 
 // The path the DLL reports for itself when loaded by that name, which is
 // what its registration writes.

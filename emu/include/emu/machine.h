@@ -179,7 +179,8 @@ struct DisplayDevice {
   std::string deviceKey;  // DeviceKey of the 424-byte DISPLAY_DEVICEA
   std::vector<DisplayMode> modes;  // EnumDisplaySettingsA order
   DisplayMode current;             // ENUM_CURRENT_SETTINGS, GetDeviceCaps
-  DisplayMode registryMode;        // ENUM_REGISTRY_SETTINGS (CDS_UPDATEREGISTRY updates it)
+  DisplayMode registryMode;        // ENUM_REGISTRY_SETTINGS (CDS_UPDATEREGISTRY updates it;
+                                   // addDisplay copies `current` when left 0x0)
   LONG left = 0, top = 0;          // position on the virtual screen
   std::shared_ptr<DisplayDriver> driver;  // ExtEscape target; null: no driver answers
 
@@ -286,15 +287,19 @@ struct OpenHandleCounts {
 
 // One emulated call. Action strings read like
 //   RegOpenKeyA(HKLM,"Software\Orvanti")=2
+//   RegOpenKeyExA(HKDD,"Config Manager\Enum",0x20019)=0
 //   RegQueryValueExA(HKDD\Config Manager\Enum\C29A3B40,"HardWareKey",128)=0
 //   RegSetValueExA(HKLM\Software\X,"LastRefreshRate",REG_SZ,32)=0
 //   CreateDCA("Display",null)=\\.\Display1      (=null when it failed)
-//   ExtEscape(\\.\Display1,8889,4,4)=1
+//   ExtEscape(\\.\Display1,8889,4,4)=1          (device, escape, in size, out size)
 //   DeleteDC(\\.\Display1)=1
-//   ChangeDisplaySettingsExA(null,0x400000,1)=0  (dmFields, or null; flags)
+//   ChangeDisplaySettingsExA(null,{0x400000,0x0x0@75},0x1)=0
+//                                   (device, {dmFields,width x height x bpp @ frequency} or null, flags)
+//   EnumDisplaySettingsA(null,0)=1 640x480x8@60
 //   GetSystemMetrics(67)=0
-// Open keys are shown by their full path; strings in double quotes; a null
-// pointer as null. A call made to fail by fault injection ends in " [fault]".
+// Open keys are shown by their full path, the roots as HKCR HKCU HKLM HKU
+// HKCC HKDD; strings in double quotes; a null pointer as null. A call made to
+// fail by fault injection ends in " [fault]".
 // wsprintfA and InterlockedIncrement/Decrement are neither traced nor faulted.
 struct TraceEntry {
   std::string function;
@@ -367,6 +372,8 @@ class Machine {
   // In EnumDisplayDevicesA order. Tests may edit the devices directly; use
   // setCurrentMode() to also tell the driver.
   std::vector<DisplayDevice>& displays();
+  // Appends the device and tells its driver the current mode. The reference
+  // is valid until the next addDisplay/removeAllDisplays.
   DisplayDevice& addDisplay(DisplayDevice device);
   void removeAllDisplays();
   // By name (case-insensitive); null when absent.
@@ -490,8 +497,21 @@ class MachineBuilder {
   bool displaysReplaced_ = false;
 };
 
-// The ready-made default machine: Windows 98 SE in a normal boot with two
-// displays. Its names, for tests and the client.
+// The ready-made default machine (MachineBuilder::defaultMachine()):
+// Windows 98 SE in a normal boot, two attached displays with standardModes():
+// - kPrimaryName, primary, 1024x768x16 at 75 Hz, a ReferenceDriver answering
+//   escape 8889 (kind 2) with node kPrimaryNode and files REFDRV.DRV, REFDRV.VXD;
+// - kSecondaryName at x = 1024, 800x600x16 at 60 Hz, a ReferenceDriver
+//   answering 8888 (kind 1) with node kSecondaryNode and files REFDRV2.DRV,
+//   REFDRV2.VXD.
+// Each driver's mode table lists its device's modes. The registry holds a
+// non-monitor device node and a monitor ("Reference Monitor 17",
+// "MaxResolution" "1280,1024", four mode subkeys), the display settings
+// "75" / "1024,768" / "16", and for both nodes the class key with
+// "DriverDesc", "Default" with "RefreshRate", and a mode key per listed
+// depth and size whose default value lists its rates ("60,75,85"). The four
+// driver files carry 8-bit version resources. Reach a driver with
+//   std::static_pointer_cast<emu::ReferenceDriver>(machine().primaryDisplay()->driver)
 struct DefaultMachine {
   static constexpr const char* kPrimaryName = "\\\\.\\Display1";      // escape 8889 (kind 2)
   static constexpr const char* kSecondaryName = "\\\\.\\Display2";    // escape 8888 (kind 1)

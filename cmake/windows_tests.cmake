@@ -1,0 +1,46 @@
+# Tests of the windows build, run from the host build's ctest so that one run
+# reports host and Windows results together. KVHAL_WINDOWS_DIR is the windows
+# build directory (configured with the windows preset or by windows.build).
+#
+#   windows.build  builds KVHal.dll and the Wine test program (fixture)
+#   dll.*          reads the DLL's headers, imports, exports, size, resources
+#   wine.*         registers and uses the DLL in a throwaway Wine prefix
+set(KVHAL_DLL ${KVHAL_WINDOWS_DIR}/KVHal.dll)
+set(KVHAL_WINE_CLIENT ${KVHAL_WINDOWS_DIR}/tests/wine/kvhal_wine_tests.exe)
+set(KVHAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+
+add_test(NAME windows.build
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${KVHAL_WINDOWS_DIR}
+          -DGENERATOR=${CMAKE_GENERATOR} -P ${PROJECT_SOURCE_DIR}/cmake/build_windows.cmake)
+set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 900)
+
+foreach(check imports exports headers size version)
+  add_test(NAME dll.${check}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_dll.sh ${check} ${KVHAL_DLL})
+  set_tests_properties(dll.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
+endforeach()
+
+set(KVHAL_WINE_SESSION bash ${PROJECT_SOURCE_DIR}/tests/wine/wine_session.sh
+    ${KVHAL_WINE_PREFIX} ${KVHAL_DLL} ${KVHAL_WINE_CLIENT})
+function(kvhal_wine_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "STEP;SETUP;CLEANUP;REQUIRES")
+  add_test(NAME wine.${name} COMMAND ${KVHAL_WINE_SESSION} ${arg_STEP})
+  # One prefix: the Wine tests run one at a time.
+  set_tests_properties(wine.${name} PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+    FIXTURES_REQUIRED "windows_build;${arg_REQUIRES}")
+  if(arg_SETUP)
+    set_tests_properties(wine.${name} PROPERTIES FIXTURES_SETUP ${arg_SETUP})
+  endif()
+  if(arg_CLEANUP)
+    set_tests_properties(wine.${name} PROPERTIES FIXTURES_CLEANUP ${arg_CLEANUP})
+  endif()
+endfunction()
+
+kvhal_wine_test(prefix STEP prefix SETUP wine_prefix)
+kvhal_wine_test(register STEP register SETUP wine_registered REQUIRES wine_prefix)
+kvhal_wine_test(com STEP case com REQUIRES wine_prefix wine_registered)
+kvhal_wine_test(registration_calls STEP case registration_calls REQUIRES wine_prefix wine_registered)
+kvhal_wine_test(module STEP case module REQUIRES wine_prefix)
+kvhal_wine_test(version STEP case version REQUIRES wine_prefix)
+kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
+kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)

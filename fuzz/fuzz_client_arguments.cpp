@@ -1,0 +1,77 @@
+// Client arguments chosen by the fuzzer: device names (any bytes, any
+// length up to past the 254-character limit, or null), information numbers,
+// modes, viewport sizes and origins, refresh rates, geometry pairs, gamma
+// ramps, and null output pointers, in any order of calls on the default
+// machine. Output arrays are exactly their declared sizes, input ramps
+// exactly 256 bytes each.
+//
+// Input: a machine byte, then calls until the input runs out (at most 64);
+// each starts with a byte whose low 5 bits choose the method (in the
+// contract table's order) and whose bit 7 asks for null outputs, followed by
+// that method's arguments.
+#include <string.h>
+
+#include "fuzz_support.h"
+
+namespace {
+
+const reliability::MachineKind kMachines[] = {reliability::MachineKind::Windows98, reliability::MachineKind::Windows95,
+                                              reliability::MachineKind::FailSafe};
+
+std::string deviceName(fuzz::Input& in, bool* isNull) {
+  static const char* const known[] = {emu::DefaultMachine::kPrimaryName, emu::DefaultMachine::kSecondaryName,
+                                      "Display", "display", "\\\\.\\Display3", ""};
+  size_t pick = in.u8();
+  *isNull = pick == 0;
+  if (pick >= 1 && pick <= 6) return known[pick - 1];
+  std::vector<uint8_t> bytes = in.bytes(in.u16() % 320);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Mostly plausible numbers, sometimes any 32 bits.
+DWORD dimension(fuzz::Input& in) {
+  static const DWORD plausible[] = {0, 640, 480, 800, 600, 1024, 768, 1280, 8, 16, 32, 65535, 65536};
+  uint8_t pick = in.u8();
+  return pick < 2 * 13 ? plausible[pick % 13] : in.u32();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Input input(data, size);
+  reliability::MachineKind kind = kMachines[input.choose(3)];
+  DisplayHal* hal = fuzz::beginSession(kind);
+  const std::vector<reliability::Method>& table = reliability::methods();
+
+  for (int calls = 0; !input.empty() && calls < 64; ++calls) {
+    uint8_t control = input.u8();
+    const reliability::Method& m = table[(control & 31) % table.size()];
+    reliability::Arguments a;
+    a.nullOutputs = (control & 0x80) != 0;
+    std::string name;
+    BYTE ramp[3][KVHAL_GAMMA_ENTRIES];
+    std::string method = m.name;
+    if (method == "Open") {
+      bool isNull = false;
+      name = deviceName(input, &isNull);
+      a.openName = isNull ? nullptr : name.c_str();
+    } else if (method == "GetInfo") {
+      a.infoNumber = (LONG)input.u32();
+    } else if (method == "SetMode" || method == "SetViewportSize") {
+      a.width = dimension(input), a.height = dimension(input), a.bitsPerPixel = dimension(input);
+    } else if (method == "SetRefreshRate") {
+      a.rate = (LONG)input.u32();
+    } else if (method == "Reserved" || method == "SetViewportOrigin" || method == "SetMonitorAdjustA" ||
+               method == "SetMonitorAdjustB") {
+      a.first = (LONG)input.u32(), a.second = (LONG)input.u32(), a.rate = (LONG)input.u32();
+    } else if (method == "SetGammaRamp") {
+      std::vector<uint8_t> bytes = input.bytes(sizeof ramp);
+      memset(ramp, 0, sizeof ramp);
+      memcpy(ramp, bytes.data(), bytes.size());
+      for (int c = 0; c < 3; ++c) a.gamma[c] = ramp[c];
+    }
+    fuzz::call(hal, m.name, a);
+  }
+  fuzz::endSession(hal);
+  return 0;
+}

@@ -1,0 +1,103 @@
+// What the fuzz targets share: reading the fuzzer's bytes as decisions, and
+// the checks every session ends with. A broken contract aborts, which
+// libFuzzer reports as a finding with the input that caused it.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "reliability_contract.h"
+
+namespace fuzz {
+
+// The fuzzer's input, consumed front to back. Once it runs out every read
+// answers 0 (and empty texts), so a short input is still a whole session.
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  bool empty() const { return position_ >= size_; }
+
+  uint8_t u8() { return empty() ? 0 : data_[position_++]; }
+  uint16_t u16() { return (uint16_t)(u8() | (u8() << 8)); }
+  uint32_t u32() { return (uint32_t)u16() | ((uint32_t)u16() << 16); }
+
+  // Up to `count` bytes (fewer when the input runs out).
+  std::vector<uint8_t> bytes(size_t count) {
+    std::vector<uint8_t> out;
+    while (out.size() < count && !empty()) out.push_back(u8());
+    return out;
+  }
+  // A length (one byte, or two when `longer`), then that many bytes.
+  std::vector<uint8_t> block(bool longer = false) { return bytes(longer ? u16() % 2048 : u8()); }
+  std::string text() {
+    std::vector<uint8_t> b = block();
+    return std::string(b.begin(), b.end());
+  }
+  // One of `count` choices.
+  size_t choose(size_t count) { return count == 0 ? 0 : u8() % count; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t position_ = 0;
+};
+
+inline void require(const std::string& broken, const std::string& context) {
+  if (broken.empty()) return;
+  fprintf(stderr, "\n*** contract broken (%s): %s\n", context.c_str(), broken.c_str());
+  abort();
+}
+
+// Calls a method and checks its result, its outputs and the handles held.
+inline HalResult call(DisplayHal* hal, const char* name, const reliability::Arguments& arguments = {}) {
+  HalResult result = HAL_OK;
+  require(reliability::callAndJudge(hal, reliability::method(name), arguments, &result), name);
+  require(reliability::unexpectedHandles(1, reliability::heldMaps(hal)), std::string("after ") + name);
+  return result;
+}
+
+// A fresh machine of the given kind with a fresh object on it.
+inline DisplayHal* beginSession(reliability::MachineKind kind, const emu::MachineBuilder* builder = nullptr) {
+  reliability::resetProcessState();
+  if (builder)
+    builder->install();
+  else
+    reliability::machineBuilder(kind).install();
+  DisplayHal* hal = reliability::createObject();
+  if (hal == nullptr) require("no object", "begin");
+  return hal;
+}
+
+// Close, then Release: nothing may stay behind.
+inline void endSession(DisplayHal* hal) {
+  call(hal, "Close");
+  require(reliability::unexpectedHandles(1, 0), "after Close");
+  if (hal->asDevices()->Release() != 0) require("Release did not destroy the object", "end");
+  if (g_liveObjectCount != 0 || DllCanUnloadNow() != S_OK) require("live objects remain", "end");
+  require(reliability::unexpectedHandles(0, 0), "after Release");
+}
+
+// Every getter and setter of the table after Open, with `arguments`, and
+// GetInfo for every information number around 1..18.
+inline void everyMethod(DisplayHal* hal, const reliability::Arguments& arguments) {
+  for (const reliability::Method& m : reliability::methods()) {
+    std::string name = m.name;
+    if (name == "EnumDevices" || name == "Open" || name == "Close") continue;
+    if (name == "GetInfo") {
+      for (LONG number = 0; number <= 19; ++number) {
+        reliability::Arguments a = arguments;
+        a.infoNumber = number;
+        call(hal, "GetInfo", a);
+      }
+      continue;
+    }
+    call(hal, m.name, arguments);
+  }
+}
+
+}  // namespace fuzz

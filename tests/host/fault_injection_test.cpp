@@ -1,0 +1,205 @@
+// Every failure path: each interface method, in each state that matters, is
+// run once cleanly to count the emulated calls it makes, and then once per
+// call with exactly that call failing (the n-th call for n = 1, 2, ... up to
+// the clean count). Every run must return a documented result, leave its
+// outputs as the contract says, hold no registry key, device context, find
+// handle or task memory afterwards, and hold no global block beyond the
+// object and its capability map; Close and Release must then leave nothing.
+//
+// Set KVHAL_RELIABILITY_REPORT to a file name to get one line per method and
+// state ("sweep <method> <state> <clean calls> <faulted runs> <violations>"),
+// which scripts/reliability-report.sh turns into its table.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reliability_contract.h"
+
+namespace {
+
+using reliability::Arguments;
+using reliability::MachineKind;
+
+struct State {
+  const char* label;
+  MachineKind machine;
+  bool open;
+  const char* openName;
+  HalResult openResult;
+};
+
+const State kStates[] = {
+    {"not-open", MachineKind::Windows98, false, nullptr, HAL_OK},
+    {"open-kind1", MachineKind::Windows98, true, emu::DefaultMachine::kSecondaryName, HAL_OK},
+    {"open-kind2", MachineKind::Windows98, true, emu::DefaultMachine::kPrimaryName, HAL_OK},
+    {"fail-safe", MachineKind::FailSafe, true, nullptr, HAL_SAFE_MODE},
+    {"win95-open", MachineKind::Windows95, true, "Display", HAL_OK},
+};
+
+// One row: a method and the client's arguments for it.
+struct Case {
+  const char* label;
+  const char* method;
+  Arguments arguments;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+Arguments with(void (*set)(Arguments&)) {
+  Arguments a;
+  set(a);
+  return a;
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      {"EnumDevices", "EnumDevices", {}},
+      {"Reserved", "Reserved", {}},
+      {"OpenPrimary", "Open", {}},
+      {"OpenSecondary", "Open", with([](Arguments& a) { a.openName = emu::DefaultMachine::kSecondaryName; })},
+      {"OpenNull", "Open", with([](Arguments& a) { a.openName = nullptr; })},
+      {"Close", "Close", {}},
+      {"GetInfoFileName", "GetInfo", with([](Arguments& a) { a.infoNumber = KVHAL_INFO_FILE1_NAME; })},
+      {"GetInfoFileVersion", "GetInfo", with([](Arguments& a) { a.infoNumber = KVHAL_INFO_FILE1_VERSION; })},
+      {"GetInfoFileDate", "GetInfo", with([](Arguments& a) { a.infoNumber = KVHAL_INFO_FILE2_DATE; })},
+      {"GetInfoFileTime", "GetInfo", with([](Arguments& a) { a.infoNumber = KVHAL_INFO_FILE2_TIME; })},
+      {"GetInfoFileSize", "GetInfo", with([](Arguments& a) { a.infoNumber = KVHAL_INFO_FILE1_SIZE; })},
+      {"GetInfoMemory", "GetInfo", with([](Arguments& a) { a.infoNumber = KVHAL_INFO_MEMORY_MB; })},
+      {"GetInfoNode", "GetInfo", {}},
+      {"EnumModes", "EnumModes", {}},
+      {"SetMode", "SetMode", {}},
+      {"GetCurrentMode", "GetCurrentMode", {}},
+      {"EnumResolutions", "EnumResolutions", {}},
+      {"SetViewportSizeOther", "SetViewportSize", {}},
+      {"SetViewportSizeOfMode", "SetViewportSize", with([](Arguments& a) { a.width = 1024, a.height = 768; })},
+      {"GetViewportSize", "GetViewportSize", {}},
+      {"SetViewportOrigin", "SetViewportOrigin", {}},
+      {"GetViewportOrigin", "GetViewportOrigin", {}},
+      {"GetMonitorInfo", "GetMonitorInfo", {}},
+      {"EnumRefreshRates", "EnumRefreshRates", {}},
+      {"GetRefreshRate", "GetRefreshRate", {}},
+      {"SetRefreshRate75", "SetRefreshRate", {}},
+      {"SetRefreshRate0", "SetRefreshRate", with([](Arguments& a) { a.rate = 0; })},
+      {"SetRefreshRateOptimal", "SetRefreshRate", with([](Arguments& a) { a.rate = -1; })},
+      {"SetMonitorAdjustA", "SetMonitorAdjustA", {}},
+      {"GetMonitorAdjustA", "GetMonitorAdjustA", {}},
+      {"SetMonitorAdjustB", "SetMonitorAdjustB", {}},
+      {"GetMonitorAdjustB", "GetMonitorAdjustB", {}},
+      {"ResetRefreshRate", "ResetRefreshRate", {}},
+      {"IsGammaSupported", "IsGammaSupported", {}},
+      {"SetGammaRamp", "SetGammaRamp", {}},
+      {"GetGammaRamp", "GetGammaRamp", {}},
+      {"ResetGammaRamp", "ResetGammaRamp", {}},
+  };
+  return table;
+}
+
+struct RunResult {
+  int calls = 0;                  // emulated calls the method made
+  std::vector<std::string> faults;  // what the run broke (empty: sound)
+};
+
+// Builds the state on a fresh machine, makes the method's n-th call fail
+// (none for 0), calls it, and checks it, then Close and Release.
+RunResult runOnce(const State& state, const Case& c, int failAt) {
+  RunResult run;
+  auto fault = [&](const std::string& what) { run.faults.push_back(what); };
+  reliability::resetProcessState();
+  reliability::machineBuilder(state.machine).install();
+  if (DllCanUnloadNow() != S_OK) fault("an earlier run left an object or a lock behind");
+  DisplayHal* hal = reliability::createObject();
+  if (hal == nullptr) {
+    fault("no object");
+    return run;
+  }
+  if (state.open && hal->asDevice()->Open(state.openName) != state.openResult) fault("the state's Open failed");
+  emu::machine().clearTrace();
+  if (failAt > 0) emu::machine().failNthCall(failAt);
+
+  std::string broken = reliability::callAndJudge(hal, reliability::method(c.method), c.arguments);
+  if (!broken.empty()) fault(broken);
+
+  const auto& trace = emu::machine().trace();
+  run.calls = (int)trace.size();
+  std::string faulted;
+  if (failAt > 0) {
+    if (failAt > run.calls || !trace[failAt - 1].faulted) fault("the injected failure did not land");
+    else faulted = trace[failAt - 1].function;
+  }
+  emu::machine().clearFaults();
+  reliability::LeakAllowance allowance = reliability::allowanceForFaulted(faulted);
+  std::string held = reliability::unexpectedHandles(1, reliability::heldMaps(hal), allowance);
+  if (!held.empty()) fault("after the call: " + held);
+
+  hal->asDevice()->Close();
+  held = reliability::unexpectedHandles(1, 0, allowance);
+  if (!held.empty()) fault("after Close: " + held);
+  if (hal->asDevices()->Release() != 0) fault("Release did not destroy the object");
+  if (g_liveObjectCount != 0 || DllCanUnloadNow() != S_OK) fault("the live-object count is not back to zero");
+  held = reliability::unexpectedHandles(0, 0, allowance);
+  if (!held.empty()) fault("after Release: " + held);
+
+  if (failAt > 0 && !run.faults.empty())
+    run.faults.back() += "\n  (failed call " + std::to_string(failAt) + ": " + trace[failAt - 1].action() + ")";
+  return run;
+}
+
+void appendReportLine(const std::string& line) {
+  const char* path = getenv("KVHAL_RELIABILITY_REPORT");
+  if (path == nullptr || *path == 0) return;
+  FILE* file = fopen(path, "a");
+  if (file == nullptr) return;
+  fprintf(file, "%s\n", line.c_str());
+  fclose(file);
+}
+
+class FaultInjection : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FaultInjection, EveryCallFailingInTurnKeepsTheContract) {
+  const Case& c = GetParam();
+  for (const State& state : kStates) {
+    SCOPED_TRACE(std::string(c.label) + " in state " + state.label);
+    RunResult clean = runOnce(state, c, 0);
+    for (const auto& what : clean.faults) ADD_FAILURE() << "clean run: " << what;
+    int violations = (int)clean.faults.size();
+    int reported = 0;
+    for (int n = 1; n <= clean.calls; ++n) {
+      RunResult run = runOnce(state, c, n);
+      violations += (int)run.faults.size();
+      for (const auto& what : run.faults)
+        if (reported++ < 5) ADD_FAILURE() << "call " << n << " of " << clean.calls << " failing: " << what;
+    }
+    appendReportLine("sweep " + std::string(c.label) + " " + state.label + " " + std::to_string(clean.calls) + " " +
+                     std::to_string(clean.calls) + " " + std::to_string(violations));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FaultInjection, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+// Null output pointers from a client are refused without a write.
+TEST(FaultInjection, NullOutputsAreRefused) {
+  for (const State& state : kStates) {
+    for (const reliability::Method& m : reliability::methods()) {
+      if (!m.writesOutputs) continue;
+      SCOPED_TRACE(std::string(m.name) + " in state " + state.label);
+      reliability::resetProcessState();
+      reliability::machineBuilder(state.machine).install();
+      DisplayHal* hal = reliability::createObject();
+      ASSERT_NE(hal, nullptr);
+      if (state.open) ASSERT_EQ(hal->asDevice()->Open(state.openName), state.openResult);
+      Arguments a;
+      a.nullOutputs = true;
+      EXPECT_EQ(reliability::callAndJudge(hal, m, a), "");
+      EXPECT_EQ(reliability::unexpectedHandles(1, reliability::heldMaps(hal)), "");
+      hal->asDevices()->Release();
+      EXPECT_EQ(reliability::unexpectedHandles(0, 0), "");
+    }
+  }
+}
+
+}  // namespace

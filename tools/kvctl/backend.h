@@ -1,0 +1,53 @@
+// The seam between kvctl's commands and the system they run on.
+//
+// The commands talk to the display-control object only through kvhal.h; the
+// backend creates that object and supplies the few things that differ
+// between the two builds:
+//   host     the emulated machine kept in a folder (machine.json and
+//            registry.reg), loaded before the command and saved after it,
+//            with the registry and the last command's trace on show;
+//   windows  the real system: CoCreateInstance of the registered KVHal.dll.
+// Exactly one backend is linked into each build (host_backend.cpp or
+// windows_backend.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kvhal.h"
+
+namespace kvctl {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Creates a DisplayHal and returns its IUnknown (one reference), or null
+  // with the COM failure in `hr`.
+  virtual IUnknown* createDisplayHal(HRESULT* hr) = 0;
+  // Whether Windows runs in fail-safe boot (for the messages only).
+  virtual bool failSafeBoot() = 0;
+  // Brackets every library method the command calls, so a trace can say
+  // which method made which system calls.
+  virtual void beforeCall(const std::string& call) { (void)call; }
+  virtual void afterCall(const std::string& call, long result) {
+    (void)call;
+    (void)result;
+  }
+  // After the command: keep what changed (the host saves the machine folder
+  // and the trace). Returns false with a message when that failed.
+  virtual bool finish(const std::string& commandLine, std::string* error) {
+    (void)commandLine;
+    (void)error;
+    return true;
+  }
+  // False on the real system, where `registry`, `trace` and `machine` do not apply.
+  virtual bool emulated() const = 0;
+};
+
+// The build's backend. `machineDir` is --machine (empty: the default
+// folder); it is ignored on Windows. Returns null with a message when the
+// machine cannot be loaded.
+std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error);
+
+}  // namespace kvctl

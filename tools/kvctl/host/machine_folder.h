@@ -1,0 +1,51 @@
+// The emulated machine kept in a folder, so that settings persist from one
+// kvctl command to the next as they would in the registry and the driver:
+//   machine.json   version, boot mode, USER32 functions, system directory and
+//                  files, display devices with their modes and drivers (the
+//                  reference driver's configuration and state)
+//   registry.reg   the whole registry as REGEDIT4 text (the monitor lives
+//                  there, as it does on Windows 9x)
+//   trace.json     what the last command asked of the system
+// machine.json names the preset the machine was made from; loading builds
+// that preset and then sets everything the description holds, so the few
+// settings the machine cannot report back (virtual-screen metrics, metric
+// overrides) come from the preset.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "emu/machine.h"
+
+namespace kvctl {
+
+// "default", "win95", "failsafe", "nodriver".
+const std::vector<std::string>& presetNames();
+// The preset's machine, or null for an unknown name.
+std::unique_ptr<emu::Machine> buildPreset(const std::string& preset);
+
+nlohmann::json describeMachine(const emu::Machine& machine, const std::string& preset);
+// Builds the machine a description names; false with a message when the
+// description is malformed.
+bool machineFromDescription(const nlohmann::json& description, std::unique_ptr<emu::Machine>& machine,
+                            std::string* error);
+
+// $KVCTL_MACHINE, else ~/.kvctl/machine.
+std::string defaultMachineFolder();
+bool machineFolderExists(const std::string& dir);
+// Makes the folder (and its parents) with a fresh preset machine; fails when
+// it already holds a machine.
+bool createMachineFolder(const std::string& dir, const std::string& preset, std::string* error);
+bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,
+                       std::string* error);
+bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, const std::string& preset,
+                       std::string* error);
+
+std::string machineFile(const std::string& dir);
+std::string registryFile(const std::string& dir);
+std::string traceFile(const std::string& dir);
+
+}  // namespace kvctl

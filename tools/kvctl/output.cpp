@@ -1,0 +1,55 @@
+#include "output.h"
+
+#include <algorithm>
+
+namespace kvctl {
+
+namespace {
+
+std::string line(const std::vector<std::string>& cells, const std::vector<size_t>& widths) {
+  std::string out;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    out += cells[i];
+    if (i + 1 < cells.size()) out += std::string(widths[i] - cells[i].size() + 2, ' ');
+  }
+  return out + "\n";
+}
+
+}  // namespace
+
+std::string Table::text() const {
+  std::vector<size_t> widths(headings_.size(), 0);
+  for (size_t i = 0; i < headings_.size(); ++i) widths[i] = headings_[i].size();
+  for (const auto& row : rows_) {
+    for (size_t i = 0; i < row.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  std::string out = line(headings_, widths);
+  for (const auto& row : rows_) out += line(row, widths);
+  return out;
+}
+
+std::string Facts::text() const {
+  size_t width = 0;
+  for (const auto& item : items_) width = std::max(width, item.first.size());
+  std::string out;
+  for (const auto& item : items_) {
+    out += item.first + std::string(width - item.first.size() + 2, ' ') + item.second + "\n";
+  }
+  return out;
+}
+
+std::string modeText(unsigned long width, unsigned long height, unsigned long bitsPerPixel) {
+  return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bitsPerPixel);
+}
+
+std::string sizeText(unsigned long width, unsigned long height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string rateText(long rate) {
+  if (rate == 0) return "default";
+  if (rate == -1) return "optimal";
+  return std::to_string(rate) + " Hz";
+}
+
+}  // namespace kvctl

@@ -1,0 +1,37 @@
+// Plain output: aligned tables and labelled lists that a person reads at a glance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvctl {
+
+class Table {
+ public:
+  explicit Table(std::vector<std::string> headings) : headings_(std::move(headings)) {}
+  void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+  bool empty() const { return rows_.empty(); }
+  // Columns padded to their widest cell, two spaces apart, no trailing blanks.
+  std::string text() const;
+
+ private:
+  std::vector<std::string> headings_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// "label  value" lines with the values aligned.
+class Facts {
+ public:
+  void add(const std::string& label, const std::string& value) { items_.push_back({label, value}); }
+  std::string text() const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> items_;
+};
+
+std::string modeText(unsigned long width, unsigned long height, unsigned long bitsPerPixel);
+std::string sizeText(unsigned long width, unsigned long height);
+// "75 Hz", "default" (0), "optimal" (-1).
+std::string rateText(long rate);
+
+}  // namespace kvctl

@@ -1,0 +1,89 @@
+#include "session.h"
+
+#include <stdio.h>
+#include <strings.h>
+
+namespace kvctl {
+
+namespace {
+
+char hexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+std::string hresultText(HRESULT hr) {
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += hexDigit(static_cast<unsigned>(hr) >> shift);
+  return text;
+}
+
+bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// "\\.\Display2", "Display2" and "2" all name the second display.
+bool namesDevice(const std::string& given, const std::string& name) {
+  if (sameName(given, name)) return true;
+  const std::string prefix = "\\\\.\\";
+  std::string shortName = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+  if (sameName(given, shortName)) return true;
+  return sameName("Display" + given, shortName);
+}
+
+}  // namespace
+
+Session::Session(const GlobalOptions& options) : options_(options) {
+  std::string error;
+  backend_ = openBackend(options.machine, &error);
+  if (!backend_) throw CommandError(kExitMachine, error);
+  hal_ = std::make_unique<Hal>(*backend_);
+  HRESULT hr = S_OK;
+  if (!hal_->create(&hr)) {
+    throw CommandError(kExitNoObject, "the display-control object could not be created (COM error " +
+                                          hresultText(hr) +
+                                          "); register KVHal.dll with 'regsvr32 KVHal.dll' and try again");
+  }
+  context_.failSafe = backend_->failSafeBoot();
+}
+
+void Session::openDevice() {
+  std::vector<DisplayDeviceRecord> devices;
+  hal_->enumDevices(devices);
+  std::string chosen;
+  if (options_.device.empty()) {
+    for (const DisplayDeviceRecord& record : devices) {
+      if (record.PrimaryDevice && chosen.empty()) chosen = record.Name;
+    }
+    if (chosen.empty() && !devices.empty()) chosen = devices.front().Name;
+    if (chosen.empty()) chosen = "Display";  // the system lists no devices: its one display
+  } else {
+    for (const DisplayDeviceRecord& record : devices) {
+      if (namesDevice(options_.device, record.Name)) chosen = record.Name;
+    }
+    if (chosen.empty() && sameName(options_.device, "Display")) chosen = "Display";
+    if (chosen.empty()) {
+      std::string names;
+      for (const DisplayDeviceRecord& record : devices) names += std::string(names.empty() ? "" : ", ") + record.Name;
+      throw CommandError(kExitNoDevice, "there is no display device \"" + options_.device + "\"; the devices are " +
+                                            (names.empty() ? "none" : names) + " (see 'kvctl devices')");
+    }
+  }
+  context_.device = chosen;
+  context_.openResult = hal_->open(chosen);
+  if (context_.openResult == HAL_SAFE_MODE) context_.failSafe = true;
+  if (context_.openResult == HAL_SAFE_MODE && !options_.json) {
+    fprintf(stderr, "kvctl: note: Windows runs in fail-safe boot; settings come from the stored values and the "
+                    "display driver is not asked\n");
+  }
+}
+
+void Session::fail(HalResult result, const std::string& action) const {
+  throw halFailure(context_, result, action);
+}
+
+void Session::emit(const nlohmann::json& json, const std::string& plain) const {
+  if (options_.json) {
+    printf("%s\n", json.dump(2).c_str());
+  } else {
+    fputs(plain.c_str(), stdout);
+  }
+  fflush(stdout);
+}
+
+}  // namespace kvctl
