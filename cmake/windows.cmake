@@ -47,3 +47,4 @@ add_custom_command(TARGET KVHal POST_BUILD
   VERBATIM)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
+include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)

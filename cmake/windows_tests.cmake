@@ -42,5 +42,8 @@ kvhal_wine_test(com STEP case com REQUIRES wine_prefix wine_registered)
 kvhal_wine_test(registration_calls STEP case registration_calls REQUIRES wine_prefix wine_registered)
 kvhal_wine_test(module STEP case module REQUIRES wine_prefix)
 kvhal_wine_test(version STEP case version REQUIRES wine_prefix)
+add_test(NAME wine.kvctl COMMAND ${KVHAL_WINE_SESSION} kvctl ${KVHAL_WINDOWS_DIR}/kvctl.exe)
+set_tests_properties(wine.kvctl PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix;wine_registered")
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
 kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)

@@ -263,7 +263,7 @@ std::string writeRegedit4(const Registry& registry, const std::vector<HKEY>& roo
 }
 
 bool readRegedit4(const std::string& text, Registry& registry, std::string* error) {
-  Reader r{registry, error};
+  Reader r{registry, error, 0, nullptr, std::string()};
   size_t pos = 0;
   bool headerSeen = false;
   while (pos < text.size()) {

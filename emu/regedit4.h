@@ -8,7 +8,7 @@
 //   "Mode"="800,600"
 //   @="60,72,75"
 //   "Count"=dword:0000004b
-//   "LUT"=hex:00,00,00,00,01,01,01,00,\
+//   "LUT"=hex:00,00,00,00,01,01,01,00,\ (continued on the next line)
 //     02,02,02,00
 //
 // Every value round-trips byte for byte. A REG_SZ is written as "text" only

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (method == "SetGammaRamp") {
       std::vector<uint8_t> bytes = input.bytes(sizeof ramp);
       memset(ramp, 0, sizeof ramp);
-      memcpy(ramp, bytes.data(), bytes.size());
+      if (!bytes.empty()) memcpy(ramp, bytes.data(), bytes.size());
       for (int c = 0; c < 3; ++c) a.gamma[c] = ramp[c];
     }
     fuzz::call(hal, m.name, a);

@@ -64,7 +64,10 @@ HRESULT STDMETHODCALLTYPE DisplayHal::QueryInterface(REFIID riid, void** ppv) {
 ULONG STDMETHODCALLTYPE DisplayHal::AddRef() { return (ULONG)InterlockedIncrement(&referenceCount); }
 
 ULONG STDMETHODCALLTYPE DisplayHal::Release() {
-  if (InterlockedDecrement(&referenceCount) != 0) return (ULONG)referenceCount;
+  // The count the decrement reported: once another thread's Release may
+  // have freed the object, reading the field again would touch freed memory.
+  LONG remaining = InterlockedDecrement(&referenceCount);
+  if (remaining != 0) return (ULONG)remaining;
   delete this;
   return 0;
 }

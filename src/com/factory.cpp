@@ -30,7 +30,10 @@ HRESULT STDMETHODCALLTYPE DisplayHalFactory::QueryInterface(REFIID riid, void** 
 ULONG STDMETHODCALLTYPE DisplayHalFactory::AddRef() { return (ULONG)InterlockedIncrement(&referenceCount_); }
 
 ULONG STDMETHODCALLTYPE DisplayHalFactory::Release() {
-  if (InterlockedDecrement(&referenceCount_) != 0) return (ULONG)referenceCount_;
+  // The count the decrement reported: once another thread's Release may
+  // have freed the object, reading the field again would touch freed memory.
+  LONG remaining = InterlockedDecrement(&referenceCount_);
+  if (remaining != 0) return (ULONG)remaining;
   delete this;
   return 0;
 }

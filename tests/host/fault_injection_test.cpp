@@ -7,8 +7,9 @@
 // object and its capability map; Close and Release must then leave nothing.
 //
 // Set KVHAL_RELIABILITY_REPORT to a file name to get one line per method and
-// state ("sweep <method> <state> <clean calls> <faulted runs> <violations>"),
-// which scripts/reliability-report.sh turns into its table.
+// state ("sweep <case> <state> <clean calls> <faulted runs> <contract
+// violations> <runs leaving handles>"), which scripts/reliability-report.sh
+// turns into its table.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -163,18 +164,18 @@ TEST_P(FaultInjection, EveryCallFailingInTurnKeepsTheContract) {
   const Case& c = GetParam();
   for (const State& state : kStates) {
     SCOPED_TRACE(std::string(c.label) + " in state " + state.label);
+    int violations = 0, leaks = 0, reported = 0;
+    auto tally = [&](const RunResult& run, int n) {
+      for (const auto& what : run.faults) {
+        (what.find("open handles") != std::string::npos ? leaks : violations)++;
+        if (reported++ < 5) ADD_FAILURE() << (n == 0 ? std::string("clean run") : "call " + std::to_string(n) + " failing") << ": " << what;
+      }
+    };
     RunResult clean = runOnce(state, c, 0);
-    for (const auto& what : clean.faults) ADD_FAILURE() << "clean run: " << what;
-    int violations = (int)clean.faults.size();
-    int reported = 0;
-    for (int n = 1; n <= clean.calls; ++n) {
-      RunResult run = runOnce(state, c, n);
-      violations += (int)run.faults.size();
-      for (const auto& what : run.faults)
-        if (reported++ < 5) ADD_FAILURE() << "call " << n << " of " << clean.calls << " failing: " << what;
-    }
+    tally(clean, 0);
+    for (int n = 1; n <= clean.calls; ++n) tally(runOnce(state, c, n), n);
     appendReportLine("sweep " + std::string(c.label) + " " + state.label + " " + std::to_string(clean.calls) + " " +
-                     std::to_string(clean.calls) + " " + std::to_string(violations));
+                     std::to_string(clean.calls) + " " + std::to_string(violations) + " " + std::to_string(leaks));
   }
 }
 

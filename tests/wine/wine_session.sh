@@ -6,6 +6,7 @@
 #   register    regsvr32 the DLL, then check the registry it leaves
 #   unregister  regsvr32 /u the DLL, then check the three trees are gone
 #   case NAME   run one case of the test program, with the DLL's path
+#   kvctl EXE   run kvctl.exe against the registered DLL (no driver answers)
 #   shutdown    stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run.
@@ -75,6 +76,26 @@ case "$step" in
     ;;
   case)
     run_case "$name" "$(windows_path "$dll")"
+    ;;
+  kvctl)
+    # Wine's display driver answers no private escape: kvctl lists the
+    # display with no escape kind and says so clearly for driver facts.
+    kvctl="$name" failed=0
+    expect() {  # expect <exit status> <text> <command...>
+      local status="$1" text="$2"; shift 2
+      echo "+ wine kvctl.exe $*"
+      limited wine "$kvctl" "$@"
+      local got=$?
+      if [ "$got" != "$status" ] || ! grep -qF -- "$text" "$output"; then
+        echo "FAIL: kvctl $* exited $got (wanted $status) or lacks: $text"; failed=$((failed + 1))
+      fi
+    }
+    expect 0 'Wine Adapter' devices
+    expect 14 'does not answer the KVHAL escapes' info
+    expect 14 'not supported by the driver' gamma
+    expect 0 '"escapeKind"' --json devices
+    echo "kvctl: $((4 - failed)) passed, $failed failed"
+    exit "$failed"
     ;;
   shutdown)
     wineserver -k 2>/dev/null

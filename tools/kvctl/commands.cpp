@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>

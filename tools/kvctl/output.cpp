@@ -12,6 +12,7 @@ std::string line(const std::vector<std::string>& cells, const std::vector<size_t
     out += cells[i];
     if (i + 1 < cells.size()) out += std::string(widths[i] - cells[i].size() + 2, ' ');
   }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }
 

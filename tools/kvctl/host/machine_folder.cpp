@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -325,8 +326,6 @@ json describeMachine(const emu::Machine& m, const std::string& preset) {
   }
   json displays = json::array();
   for (const auto& d : machine.displays()) displays.push_back(displayJson(d));
-  json files = json::array();
-  for (const std::string& name : {std::string()}) (void)name;
   return {{"kvctlMachine", kDescriptionVersion},
           {"preset", preset},
           {"version",
@@ -354,7 +353,6 @@ bool machineFromDescription(const json& j, std::unique_ptr<emu::Machine>& machin
     m->setModuleFileName(j.at("moduleFileName").get<std::string>());
     m->setSystemDirectory(j.at("systemDirectory").get<std::string>());
     if (j.contains("files")) {
-      std::vector<std::string> old;
       for (const json& f : j.at("files")) m->addSystemFile(fileFrom(f));
     }
     m->removeAllDisplays();
@@ -436,9 +434,7 @@ bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, cons
                        std::string* error) {
   json description = describeMachine(machine, preset);
   json files = json::array();
-  for (const std::string& name : {std::string()}) (void)name;
-  // Files: the machine lists them only by name, so look up every name the
-  // drivers and the preset know about.
+  // The machine finds files only by name: keep the ones the drivers name.
   emu::Machine& m = const_cast<emu::Machine&>(machine);
   std::vector<std::string> names;
   for (const auto& d : m.displays()) {
@@ -447,6 +443,8 @@ bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, cons
       names.push_back(driver->facts.file2);
     }
   }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   for (const std::string& name : names) {
     if (const emu::SystemFile* file = m.systemFile(name)) files.push_back(fileJson(*file));
   }

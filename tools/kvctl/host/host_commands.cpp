@@ -1,0 +1,145 @@
+// The commands of the emulated machine: machine new, registry, trace.
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "commands.h"
+#include "host_backend.h"
+#include "machine_folder.h"
+#include "output.h"
+#include "regedit4.h"
+
+namespace kvctl {
+
+using nlohmann::json;
+
+namespace {
+
+// The keys the library reads and writes: the display drivers' class nodes,
+// the product key and the system's display settings.
+const char* const kLibraryKeys[] = {
+    "System\\CurrentControlSet\\Services\\Class\\Display",
+    "Software\\Orvanti\\Kelvara 2.0\\KVHal",
+    "Config\\0001\\Display\\Settings",
+};
+
+json registryJson(const emu::Registry& registry, HKEY root, const std::string& path, json& keys) {
+  json values = json::array();
+  for (const std::string& name : registry.valueNames(root, path)) {
+    emu::RegistryValue value = *registry.value(root, path, name);
+    json v = {{"name", name}, {"type", value.type}, {"size", value.data.size()}};
+    if (value.type == REG_SZ) v["text"] = value.text();
+    if (value.type == REG_DWORD && value.data.size() == 4) v["dword"] = value.dword();
+    std::string hex;
+    char byte[4];
+    for (uint8_t b : value.data) {
+      snprintf(byte, sizeof byte, "%02x", b);
+      hex += byte;
+    }
+    v["data"] = hex;
+    values.push_back(v);
+  }
+  keys.push_back({{"key", std::string(emu::registryRootName(root)) + (path.empty() ? "" : "\\" + path)},
+                  {"values", values}});
+  for (const std::string& sub : registry.subkeys(root, path)) {
+    registryJson(registry, root, path.empty() ? sub : path + "\\" + sub, keys);
+  }
+  return keys;
+}
+
+void registryCommand(const GlobalOptions& options, bool all) {
+  std::string error;
+  auto backend = HostBackend::open(machineFolder(options.machine), &error);
+  if (!backend) throw CommandError(kExitMachine, error);
+  const emu::Registry& registry = emu::machine().registry();
+  std::string text = "REGEDIT4\n\n";
+  json keys = json::array();
+  if (all) {
+    text = emu::writeRegedit4(registry, emu::registryRoots(), "\n");
+    for (HKEY root : emu::registryRoots()) {
+      for (const std::string& sub : registry.subkeys(root, "")) registryJson(registry, root, sub, keys);
+    }
+  } else {
+    for (const char* key : kLibraryKeys) {
+      text += emu::writeRegedit4Sections(registry, HKEY_LOCAL_MACHINE, key, "\n");
+      if (registry.keyExists(HKEY_LOCAL_MACHINE, key)) registryJson(registry, HKEY_LOCAL_MACHINE, key, keys);
+    }
+  }
+  if (options.json) {
+    printf("%s\n", json({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}).dump(2).c_str());
+  } else {
+    fputs(text.c_str(), stdout);
+  }
+}
+
+std::string traceText(const json& trace) {
+  std::string out = "Trace of: " + trace.value("command", std::string("?")) + "\n";
+  for (const json& call : trace.at("calls")) {
+    out += "\n" + call.at("call").get<std::string>() + " = " + call.at("result").get<std::string>() + "\n";
+    for (const json& item : call.at("system")) {
+      out += "  " + item.at("action").get<std::string>() + "\n";
+      if (!item.contains("packet")) continue;
+      const json& p = item.at("packet");
+      out += "      command " + std::to_string(p.at("command").get<uint32_t>());
+      if (!p.at("tag").get<std::string>().empty()) out += " \"" + p.at("tag").get<std::string>() + "\"";
+      out += "  status " + (p.at("statusSent").is_null() ? std::string("-") : p.at("statusSent").get<std::string>()) +
+             " -> " + (p.at("statusReply").is_null() ? std::string("-") : p.at("statusReply").get<std::string>()) + "\n";
+      Facts fields;
+      for (const json& field : p.at("fields")) fields.add(field.at(0).get<std::string>(), field.at(1).get<std::string>());
+      std::istringstream lines(fields.text());
+      std::string line;
+      while (std::getline(lines, line)) out += "      " + line + "\n";
+    }
+  }
+  if (trace.at("calls").empty()) out += "(the command made no library calls)\n";
+  return out;
+}
+
+void traceCommand(const GlobalOptions& options) {
+  std::string dir = machineFolder(options.machine);
+  std::ifstream file(traceFile(dir), std::ios::binary);
+  if (!file) {
+    throw CommandError(kExitMachine, "no command has run on the machine in " + dir + " yet; run one (e.g. 'kvctl refresh') and then 'kvctl trace'");
+  }
+  json trace = json::parse(file, nullptr, false);
+  if (trace.is_discarded() || !trace.contains("calls")) throw CommandError(kExitMachine, traceFile(dir) + " is damaged");
+  if (options.json) {
+    printf("%s\n", trace.dump(2).c_str());
+  } else {
+    fputs(traceText(trace).c_str(), stdout);
+  }
+}
+
+void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
+  std::string error;
+  if (!createMachineFolder(dir, preset, &error)) throw CommandError(kExitMachine, error);
+  if (options.json) {
+    printf("%s\n", json({{"machine", dir}, {"preset", preset}}).dump(2).c_str());
+  } else {
+    printf("Made a %s machine in %s; use it with --machine %s.\n", preset.c_str(), dir.c_str(), dir.c_str());
+  }
+}
+
+}  // namespace
+
+void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands) {
+  CLI::App* machine = app.add_subcommand("machine", "Make an emulated machine folder: machine new DIR [--preset NAME]");
+  machine->require_subcommand(1);
+  CLI::App* make = machine->add_subcommand("new", "Make a fresh machine folder");
+  static std::string dir, preset = "default";
+  make->add_option("DIR", dir, "the folder to make")->required();
+  make->add_option("--preset", preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
+      ->check(CLI::IsMember(presetNames()));
+  commands.push_back({make, nullptr, [&options] { machineNewCommand(options, dir, preset); }});
+
+  CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
+  static bool all = false;
+  registry->add_flag("--all", all, "Show the whole registry");
+  commands.push_back({registry, nullptr, [&options] { registryCommand(options, all); }});
+
+  CLI::App* trace = app.add_subcommand("trace", "Show the system calls and escapes of the last command");
+  commands.push_back({trace, nullptr, [&options] { traceCommand(options); }});
+}
+
+}  // namespace kvctl
