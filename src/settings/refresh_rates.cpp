@@ -202,43 +202,60 @@ void deleteGeometryValuesOfAllRates(const CHAR* path, bool pathUsable, DWORD wid
   key.CloseKey();
 }
 
-// Fail-safe boot: clears the stored refresh and geometry values of the
-// resolution in the system's display settings, under both kinds' places.
-HalResult resetInFailSafeBoot(const DisplayHal* hal) {
+// The resolution and depth the system's display settings record; a number
+// that is not found stays 0.
+void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
   CHAR resolution[REGISTRY_TEXT_SIZE];
   CHAR depthText[REGISTRY_TEXT_SIZE];
-  LONG width = 0, height = 0;
-  RegistryKey settings(HKEY_LOCAL_MACHINE);
   copyText(resolution, sizeof resolution, "");
   copyText(depthText, sizeof depthText, "");
+  RegistryKey settings(HKEY_LOCAL_MACHINE);
   if (settings.OpenKey(kDisplaySettingsKey)) {
     settings.ReadText(kValueResolution, resolution, sizeof resolution, "");
     settings.ReadText(kValueBitsPerPixel, depthText, sizeof depthText, "");
     settings.CloseKey();
   }
-  scanNumberPair(resolution, ',', &width, &height);
-  DWORD depth = (DWORD)parseDecimal(depthText);
+  LONG first = 0, second = 0;
+  scanNumberPair(resolution, ',', &first, &second);
+  *width = (DWORD)first;
+  *height = (DWORD)second;
+  *depth = (DWORD)parseDecimal(depthText);
+}
 
+// Kind 1's place: the choice back to "0", the per-resolution rate removed.
+void clearDefaultKeyRate(const DisplayHal* hal, const CHAR* resolutionName) {
   CHAR path[REGISTRY_PATH_SIZE];
-  CHAR name[REGISTRY_VALUE_NAME_SIZE];
-  formatResolutionValueName(name, (DWORD)width, (DWORD)height);
-  if (formatDriverDefaultKey(path, hal->DriverNode)) {
-    RegistryKey key(HKEY_LOCAL_MACHINE);
-    if (key.OpenKey(path)) {
-      key.WriteText(kValueRefreshRate, "0", CLEARED_RATE_LENGTH);
-      key.DeleteValue(name);
-      key.CloseKey();
-    }
-  }
+  if (!formatDriverDefaultKey(path, hal->DriverNode)) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.WriteText(kValueRefreshRate, "0", CLEARED_RATE_LENGTH);
+  key.DeleteValue(resolutionName);
+  key.CloseKey();
+}
+
+// Kind 2's place: the mode key's per-resolution value and its stored choice,
+// which must not survive the recovery either.
+void clearModeKeyRate(const DisplayHal* hal, DWORD width, DWORD height, DWORD depth, const CHAR* resolutionName) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  if (!formatModeKey(path, hal->DriverNode, depth, width, height)) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.DeleteValue(resolutionName);
+  key.DeleteValue(kValueRefreshRate);
+  key.CloseKey();
+}
+
+// Fail-safe boot: clears the stored refresh and geometry values of the
+// resolution in the system's display settings, in both kinds' places.
+HalResult resetInFailSafeBoot(const DisplayHal* hal) {
+  DWORD width, height, depth;
+  readDisplaySettingsMode(&width, &height, &depth);
+  CHAR resolutionName[REGISTRY_VALUE_NAME_SIZE];
+  formatResolutionValueName(resolutionName, width, height);
+  CHAR path[REGISTRY_PATH_SIZE];
+  clearDefaultKeyRate(hal, resolutionName);
   deleteGeometryValuesOfAllRates(path, formatDriverDefaultKey(path, hal->DriverNode), width, height, false);
-  if (formatModeKey(path, hal->DriverNode, depth, (DWORD)width, (DWORD)height)) {
-    RegistryKey key(HKEY_LOCAL_MACHINE);
-    if (key.OpenKey(path)) {
-      key.DeleteValue(name);
-      key.DeleteValue(kValueRefreshRate);  // the kind-2 choice must not survive the recovery
-      key.CloseKey();
-    }
-  }
+  clearModeKeyRate(hal, width, height, depth, resolutionName);
   deleteGeometryValuesOfAllRates(path, formatModeKeyDepth8(path, hal->DriverNode, width, height), width, height,
                                  true);
   return HAL_RESTART;
