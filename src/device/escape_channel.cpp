@@ -3,12 +3,15 @@
 #include "device/bytes.h"
 #include "device/text.h"
 
-// "Display" (any case) or no name means the primary display, reached through
-// the display driver name; any other name is a system device name.
+bool addressesPrimaryDisplay(const CHAR* deviceName) {
+  return deviceName[0] == 0 || equalsIgnoreCase(deviceName, "Display");
+}
+
+// The primary display is reached through the display driver name; any other
+// name is a system device name.
 static HDC createDeviceContext(const DisplayHal* hal) {
-  const CHAR* name = hal->DeviceName;
-  if (name[0] == 0 || equalsIgnoreCase(name, "Display")) return CreateDCA("Display", nullptr, nullptr, nullptr);
-  return CreateDCA(nullptr, name, nullptr, nullptr);
+  if (addressesPrimaryDisplay(hal->DeviceName)) return CreateDCA("Display", nullptr, nullptr, nullptr);
+  return CreateDCA(nullptr, hal->DeviceName, nullptr, nullptr);
 }
 
 bool EscapeChannel(const DisplayHal* hal, DWORD escapeNumber, BYTE* buffer, DWORD size) {

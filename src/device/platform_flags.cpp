@@ -3,6 +3,7 @@
 #include "device/platform_flags.h"
 
 #include "device/bytes.h"
+#include "device/escape_channel.h"
 #include "device/text.h"
 
 MultiMonitorShim g_multiMonitorShim = {false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -64,9 +65,7 @@ bool virtualScreenPlausible() {
 // The primary display is addressed by no name, as the escape channel does:
 // the system refuses the name "Display".
 LPCSTR modeChangeDeviceName(const DisplayHal* hal) {
-  const CHAR* name = hal->DeviceName;
-  if (name[0] == 0 || equalsIgnoreCase(name, "Display")) return nullptr;
-  return name;
+  return addressesPrimaryDisplay(hal->DeviceName) ? nullptr : hal->DeviceName;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the escape channel reaches it: the system knows no device of those names.
 #include "com/display_hal.h"
 #include "device/bytes.h"
+#include "device/escape_channel.h"
 #include "device/platform_flags.h"
 #include "device/text.h"
 
@@ -15,7 +16,7 @@ namespace {
 const DWORD MODE_FIELDS = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;  // 0x1C0000
 
 bool namesPrimaryDisplay(const DisplayHal* hal) {
-  return (PlatformFlags() & PF_WIN95) || hal->DeviceName[0] == 0 || equalsIgnoreCase(hal->DeviceName, "Display");
+  return (PlatformFlags() & PF_WIN95) || addressesPrimaryDisplay(hal->DeviceName);
 }
 
 // The device name for EnumDisplaySettingsA: null for the primary display.

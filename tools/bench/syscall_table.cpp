@@ -49,19 +49,31 @@ std::string excessActions(const budget::Scenario& s, const budget::Measurement& 
   return out + "]";
 }
 
+std::string kindArray(const budget::Calls& calls) {
+  budget::KindCounts counts = budget::countsByKind(calls);
+  std::string out = "[";
+  for (int i = 0; i < budget::kKindCount; ++i) out += (i ? ", " : "") + std::to_string(counts[i]);
+  return out + "]";
+}
+
 }  // namespace
 
 int main() {
+  std::string labels = "[";
+  for (int i = 0; i < budget::kKindCount; ++i) labels += (i ? ", " : "") + quoted(budget::kindLabel(budget::kKinds[i]));
+  printf("{\"kinds\": %s]}\n", labels.c_str());
   int mismatches = 0;
   for (const budget::Scenario& s : budget::scenarios()) {
     budget::Measurement m = budget::measure(s);
     bool ok = m.prepared && m.calls == s.required && m.result == s.expected;
     if (!ok) ++mismatches;
     printf("{\"method\": %s, \"arguments\": %s, \"state\": %s, \"expected\": %ld, \"result\": %ld, "
-           "\"prepared\": %s, \"required\": %s, \"measured\": %s, \"derivation\": %s, \"excess\": %s}\n",
+           "\"prepared\": %s, \"required\": %s, \"measured\": %s, \"required_kinds\": %s, \"measured_kinds\": %s, "
+           "\"derivation\": %s, \"excess\": %s}\n",
            quoted(s.method).c_str(), quoted(s.arguments).c_str(), quoted(budget::stateLabel(s.state)).c_str(),
            (long)s.expected, (long)m.result, m.prepared ? "true" : "false", callsObject(s.required).c_str(),
-           callsObject(m.calls).c_str(), quoted(s.derivation).c_str(), excessActions(s, m).c_str());
+           callsObject(m.calls).c_str(), kindArray(s.required).c_str(), kindArray(m.calls).c_str(),
+           quoted(s.derivation).c_str(), excessActions(s, m).c_str());
   }
   fprintf(stderr, "%d of %zu rows differ from their budget\n", mismatches, budget::scenarios().size());
   return 0;

@@ -224,8 +224,7 @@ bool setText(HKEY root, const std::string& path, const char* name, const std::st
 }
 
 bool deleteTree(HKEY root, const std::string& path) {
-  return RegDeleteTreeA(root, path.c_str()) == ERROR_SUCCESS &&
-         RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS;
+  return RegDeleteTreeA(root, path.c_str()) == ERROR_SUCCESS;  // the key with all below it
 }
 
 std::string StoredValue::text() const {
