@@ -47,3 +47,6 @@ set_tests_properties(wine.kvctl PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix;wine_registered")
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
 kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)
+
+# The conformance suite of the DLL, in its own Wine prefix.
+include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)

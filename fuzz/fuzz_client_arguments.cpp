@@ -5,7 +5,10 @@
 // machine. Output arrays are exactly their declared sizes, input ramps
 // exactly 256 bytes each.
 //
-// Input: a machine byte, then calls until the input runs out (at most 64);
+// Input: a machine byte (low 2 bits: Windows 98, 95 or fail-safe boot; bit 2:
+// a mode list longer than KVHAL_MAX_MODES; bits 3-7: that many extra
+// displays, each with a name, a device string and state flags from the
+// input), then calls until the input runs out (at most 64);
 // each starts with a byte whose low 5 bits choose the method (in the
 // contract table's order) and whose bit 7 asks for null outputs, followed by
 // that method's arguments.
@@ -35,12 +38,35 @@ DWORD dimension(fuzz::Input& in) {
   return pick < 2 * 13 ? plausible[pick % 13] : in.u32();
 }
 
+// More of what the system lists than the capacities hold: up to 31 extra
+// displays (names and device strings from the input, no driver) and a
+// primary display with more modes than KVHAL_MAX_MODES.
+void addSystemLists(emu::MachineBuilder& builder, uint8_t shape, fuzz::Input& in) {
+  if (shape & 4) {
+    builder.with([](emu::Machine& m) {
+      emu::DisplayDevice* primary = m.display(emu::DefaultMachine::kPrimaryName);
+      for (uint32_t i = 0; primary && i < KVHAL_MAX_MODES + 100; ++i)
+        primary->modes.push_back(emu::DisplayMode{640 + i, 480, 16, 60});
+    });
+  }
+  for (int extra = shape >> 3; extra > 0; --extra) {
+    emu::DisplayDevice device;
+    device.name = in.text();
+    device.deviceString = in.text();
+    device.stateFlags = in.u8();
+    builder.with([device](emu::Machine& m) { m.addDisplay(device); });
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
-  reliability::MachineKind kind = kMachines[input.choose(3)];
-  DisplayHal* hal = fuzz::beginSession(kind);
+  uint8_t shape = input.u8();
+  reliability::MachineKind kind = kMachines[(shape & 3) % 3];
+  emu::MachineBuilder builder = reliability::machineBuilder(kind);
+  addSystemLists(builder, shape, input);
+  DisplayHal* hal = fuzz::beginSession(kind, &builder);
   const std::vector<reliability::Method>& table = reliability::methods();
 
   for (int calls = 0; !input.empty() && calls < 64; ++calls) {

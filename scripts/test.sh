@@ -37,6 +37,10 @@ for preset in host-asan host; do
   [ -n "$failed" ] && summary+="$failed"$'\n'
 done
 
+# The Wine suites' own one-line summaries (ctest shows their output only on failure).
+wine_lines="$(grep -hE '^(conformance|kvctl): [0-9]+ passed' build/host/Testing/Temporary/LastTest.log 2>/dev/null)"
+[ -n "$wine_lines" ] && summary+="$wine_lines"$'\n'
+
 echo "==== summary"
 printf '%s' "$summary"
 [ "$status" = 0 ] && echo "all tests passed" || echo "FAILED"

@@ -13,11 +13,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "com/module.h"
 #include "reliability_contract.h"
 
 namespace {
@@ -100,13 +103,22 @@ const std::vector<Case>& cases() {
 }
 
 struct RunResult {
-  int calls = 0;                  // emulated calls the method made
-  std::vector<std::string> faults;  // what the run broke (empty: sound)
+  int calls = 0;                        // emulated calls the method made
+  std::vector<std::string> functions;   // which function each call was
+  std::vector<std::string> faults;      // what the run broke (empty: sound)
 };
 
+// Besides each function's usual failure, a value query may also answer
+// that the value is longer than the buffer: that answer has a path of its own.
+std::vector<std::optional<LONG>> alsoFailingWith(const std::string& function) {
+  if (function == "RegQueryValueExA") return {(LONG)ERROR_MORE_DATA};
+  return {};
+}
+
 // Builds the state on a fresh machine, makes the method's n-th call fail
-// (none for 0), calls it, and checks it, then Close and Release.
-RunResult runOnce(const State& state, const Case& c, int failAt) {
+// (none for 0; with `code` instead of the usual failure when given), calls
+// it, and checks it, then Close and Release.
+RunResult runOnce(const State& state, const Case& c, int failAt, std::optional<LONG> code = std::nullopt) {
   RunResult run;
   auto fault = [&](const std::string& what) { run.faults.push_back(what); };
   reliability::resetProcessState();
@@ -119,13 +131,14 @@ RunResult runOnce(const State& state, const Case& c, int failAt) {
   }
   if (state.open && hal->asDevice()->Open(state.openName) != state.openResult) fault("the state's Open failed");
   emu::machine().clearTrace();
-  if (failAt > 0) emu::machine().failNthCall(failAt);
+  if (failAt > 0) emu::machine().failNthCall(failAt, code);
 
   std::string broken = reliability::callAndJudge(hal, reliability::method(c.method), c.arguments);
   if (!broken.empty()) fault(broken);
 
   const auto& trace = emu::machine().trace();
   run.calls = (int)trace.size();
+  for (const auto& entry : trace) run.functions.push_back(entry.function);
   std::string faulted;
   if (failAt > 0) {
     if (failAt > run.calls || !trace[failAt - 1].faulted) fault("the injected failure did not land");
@@ -173,9 +186,17 @@ TEST_P(FaultInjection, EveryCallFailingInTurnKeepsTheContract) {
     };
     RunResult clean = runOnce(state, c, 0);
     tally(clean, 0);
-    for (int n = 1; n <= clean.calls; ++n) tally(runOnce(state, c, n), n);
+    int runs = 0;
+    for (int n = 1; n <= clean.calls; ++n) {
+      tally(runOnce(state, c, n), n);
+      ++runs;
+      for (std::optional<LONG> code : alsoFailingWith(clean.functions[n - 1])) {
+        tally(runOnce(state, c, n, code), n);
+        ++runs;
+      }
+    }
     appendReportLine("sweep " + std::string(c.label) + " " + state.label + " " + std::to_string(clean.calls) + " " +
-                     std::to_string(clean.calls) + " " + std::to_string(violations) + " " + std::to_string(leaks));
+                     std::to_string(runs) + " " + std::to_string(violations) + " " + std::to_string(leaks));
   }
 }
 
@@ -200,6 +221,78 @@ TEST(FaultInjection, NullOutputsAreRefused) {
       hal->asDevices()->Release();
       EXPECT_EQ(reliability::unexpectedHandles(0, 0), "");
     }
+  }
+}
+
+// The module's entry points, each emulated call failing in turn: a
+// documented HRESULT, and nothing left behind once the objects are released.
+struct EntryPoint {
+  const char* label;
+  std::vector<HRESULT> results;
+  HRESULT (*call)();
+};
+
+// An answer that disagrees with its output pointer.
+const HRESULT kInconsistent = (HRESULT)0x8000FFFF;
+
+HRESULT getClassObject() {
+  void* factory = nullptr;
+  HRESULT result = DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, &factory);
+  if ((result == S_OK) != (factory != nullptr)) return kInconsistent;
+  if (factory) static_cast<IClassFactory*>(factory)->Release();
+  return result;
+}
+
+HRESULT createInstance() {
+  void* factory = nullptr;
+  if (DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, &factory) != S_OK) return S_OK;  // not this call's fault
+  void* object = nullptr;
+  HRESULT result = static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IGammaRamp, &object);
+  static_cast<IClassFactory*>(factory)->Release();
+  if ((result == S_OK) != (object != nullptr)) return kInconsistent;
+  if (object) static_cast<IUnknown*>(object)->Release();
+  return result;
+}
+
+HRESULT registerServer() { return DllRegisterServer(); }
+HRESULT unregisterServer() { return DllUnregisterServer(); }
+
+const EntryPoint kEntryPoints[] = {
+    {"DllGetClassObject", {S_OK, E_OUTOFMEMORY}, getClassObject},
+    {"CreateInstance", {S_OK, E_OUTOFMEMORY}, createInstance},
+    {"DllRegisterServer", {S_OK, SELFREG_E_CLASS}, registerServer},
+    {"DllUnregisterServer", {S_OK, SELFREG_E_CLASS}, unregisterServer},
+};
+
+TEST(FaultInjection, EntryPointsKeepTheirContract) {
+  for (const EntryPoint& entry : kEntryPoints) {
+    SCOPED_TRACE(entry.label);
+    int calls = -1, runs = 0, violations = 0, leaks = 0;
+    for (int n = 0; n == 0 || n <= calls; ++n) {
+      reliability::resetProcessState();
+      reliability::machineBuilder(MachineKind::Windows98).install();
+      DllRegisterServer();  // unregistration has something to remove
+      emu::machine().clearTrace();
+      if (n > 0) emu::machine().failNthCall(n);
+      HRESULT result = entry.call();
+      const auto& trace = emu::machine().trace();
+      if (n == 0) calls = (int)trace.size();
+      std::string faulted = n > 0 && n <= (int)trace.size() ? trace[n - 1].function : "";
+      std::string failing = n > 0 ? "call " + std::to_string(n) + " failing (" + trace[n - 1].action() + ")" : "clean run";
+      emu::machine().clearFaults();
+      if (std::find(entry.results.begin(), entry.results.end(), result) == entry.results.end()) {
+        ++violations;
+        ADD_FAILURE() << failing << ": returned 0x" << std::hex << (unsigned long)result;
+      }
+      std::string held = reliability::unexpectedHandles(0, 0, reliability::allowanceForFaulted(faulted));
+      if (!held.empty() || DllCanUnloadNow() != S_OK) {
+        ++leaks;
+        ADD_FAILURE() << failing << ": " << held;
+      }
+      if (n > 0) ++runs;
+    }
+    appendReportLine(std::string("sweep ") + entry.label + " entry-point " + std::to_string(calls) + " " +
+                     std::to_string(runs) + " " + std::to_string(violations) + " " + std::to_string(leaks));
   }
 }
 

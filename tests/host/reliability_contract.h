@@ -12,6 +12,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -105,6 +106,21 @@ inline std::string unexpectedHandles(int liveObjects, int capabilityMaps, const 
 }
 
 inline int heldMaps(const DisplayHal* hal) { return hal->capabilityMap != nullptr ? 1 : 0; }
+
+// The object's device state between calls: a driver is held whole or not at
+// all (escape number, capability map and its count together), the flags are
+// 0 or 1, the texts are terminated inside their fields. Empty when sound.
+inline std::string brokenObjectState(const DisplayHal* hal) {
+  if (hal->escapeNumber != 0 && hal->escapeNumber != ESCAPE_NUMBER_8888 && hal->escapeNumber != ESCAPE_NUMBER_8889)
+    return "escape number " + std::to_string(hal->escapeNumber);
+  if ((hal->capabilityMap == nullptr) != (hal->capabilityCount == 0))
+    return "capability map and count disagree (count " + std::to_string(hal->capabilityCount) + ")";
+  if (hal->capabilityMap != nullptr && hal->escapeNumber == 0) return "a capability map without a driver";
+  if (hal->opened > 1) return "opened flag " + std::to_string(hal->opened);
+  if (memchr(hal->DeviceName, 0, sizeof hal->DeviceName) == nullptr) return "DeviceName unterminated";
+  if (memchr(hal->DriverNode, 0, sizeof hal->DriverNode) == nullptr) return "DriverNode unterminated";
+  return "";
+}
 
 // ---------------------------------------------------------------------------
 // Methods.
@@ -400,6 +416,8 @@ inline std::string callAndJudge(DisplayHal* hal, const Method& m, const Argument
   }
   if (!documented) return std::string(m.name) + " returned " + std::to_string(o.result) + ", outside its documented results";
   if (!o.violation.empty()) return std::string(m.name) + ": " + o.violation;
+  std::string state = brokenObjectState(hal);
+  if (!state.empty()) return std::string(m.name) + " left the object with " + state;
   return "";
 }
 

@@ -483,12 +483,12 @@ inline std::vector<Scenario> buildScenarios() {
       HAL_OK, Calls{}, "asks nothing");
 
   // IDisplayDevice ------------------------------------------------------------
-  row("Open", "\"\\\\.\\Display1\" (primary, kind 2)", State::Closed,
+  row("Open", "\"\\\\.\\Display1\"", State::Closed,
       [](DisplayHal* hal) { return hal->asDevice()->Open(emu::DefaultMachine::kPrimaryName); }, HAL_OK,
       openKind2Primary(),
       "PlatformFlags; own0 probe on 8889 (accepted); own0 at 20 bytes; capability map (GlobalAlloc, GlobalLock, "
       "command 2); GetInfo(18); product key created, GetRefreshRate (kind 2), 2 writes");
-  row("Open", "\"\\\\.\\Display2\" (kind 1)", State::Closed,
+  row("Open", "\"\\\\.\\Display2\"", State::Closed,
       [](DisplayHal* hal) { return hal->asDevice()->Open(emu::DefaultMachine::kSecondaryName); }, HAL_OK,
       openKind1Secondary(),
       "PlatformFlags; own0 probe on 8889 (refused) and 8888; own0 at 20 bytes; capability map; GetInfo(18); "

@@ -154,8 +154,6 @@ void beforeCase() {
   writeDefaultMachine();
 }
 
-void afterCase() {}
-
 void finishSuite() { cleanSuiteState(); }
 
 // ---- the object ----------------------------------------------------------------
@@ -187,7 +185,13 @@ void Session::release() {
   IUnknown* parts[] = {devices, device, info, modes, viewport, monitor, gamma};
   for (IUnknown* part : parts)
     if (part != nullptr) part->Release();
-  *this = Session();
+  devices = nullptr;
+  device = nullptr;
+  info = nullptr;
+  modes = nullptr;
+  viewport = nullptr;
+  monitor = nullptr;
+  gamma = nullptr;
 }
 
 HRESULT dllCanUnloadNow() {

@@ -15,9 +15,8 @@
 
 namespace conformance {
 
-// Run by the harness around every case, and once after the last.
+// Run by the harness before every case, and once after the last.
 void beforeCase();
-void afterCase();
 void finishSuite();
 
 // The seven interfaces of one object, as a client holds them.

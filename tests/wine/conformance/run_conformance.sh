@@ -6,7 +6,8 @@
 # The suite's last line is its summary: "conformance: N passed, M failed,
 # K skipped (reasons)".
 set -u
-prefix="$1" dll="$2" suite="$3"
+# Wine wants an absolute prefix path.
+prefix="$(realpath -m "$1")" dll="$(realpath -m "$2")" suite="$(realpath -m "$3")"
 shift 3
 
 export WINEPREFIX="$prefix"

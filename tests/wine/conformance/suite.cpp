@@ -137,7 +137,6 @@ int main(int argc, char** argv) {
     g_result = CaseResult();
     beforeCase();
     c.run();
-    afterCase();
     if (g_result.failures > 0) {
       ++failed;
       printf("[ FAIL ] %s (%d of %d checks failed)\n", c.name, g_result.failures, g_result.checks);

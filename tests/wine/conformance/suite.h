@@ -2,7 +2,8 @@
 // process, each with its own result (passed, failed or skipped with a
 // reason), and one summary line at the end:
 //   "conformance: N passed, M failed, K skipped[ (case: reason; ...)]".
-// Checks report the file and line of the case, not of the helper.
+// A failed check prints its file and line; the notes printed before it say
+// which step of the case it belongs to.
 #pragma once
 
 #include <stdint.h>

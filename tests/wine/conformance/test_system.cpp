@@ -239,11 +239,11 @@ BOOL WINAPI fakeGetVersionExA(LPOSVERSIONINFOA info) {
 FARPROC WINAPI fakeGetProcAddress(HMODULE module, LPCSTR name) {
   if (module != nullptr && module == GetModuleHandleA("user32") && HIWORD(name) != 0) {
     if (strcmp(name, "ChangeDisplaySettingsExA") == 0)
-      return reinterpret_cast<FARPROC>(fakeChangeDisplaySettingsExA);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fakeChangeDisplaySettingsExA));
     if (strcmp(name, "EnumDisplayDevicesA") == 0)
-      return reinterpret_cast<FARPROC>(fakeEnumDisplayDevicesA);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fakeEnumDisplayDevicesA));
     if (strcmp(name, "GetSystemMetrics") == 0)
-      return reinterpret_cast<FARPROC>(fakeGetSystemMetrics);
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(fakeGetSystemMetrics));
   }
   return GetProcAddress(module, name);
 }
@@ -471,16 +471,6 @@ OSVERSIONINFOA windows95(DWORD build) {
   info.dwMajorVersion = 4;
   info.dwMinorVersion = 0;
   info.dwBuildNumber = 0x04000000 | build;  // Windows 95 keeps the version in the high word
-  info.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
-  return info;
-}
-
-OSVERSIONINFOA windows98() {
-  OSVERSIONINFOA info = {};
-  info.dwOSVersionInfoSize = sizeof info;
-  info.dwMajorVersion = 4;
-  info.dwMinorVersion = 10;
-  info.dwBuildNumber = 0x040A08AE;
   info.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
   return info;
 }

@@ -105,9 +105,9 @@ class TestSystem {
 
 TestSystem& testSystem();
 
-// Windows versions for GetVersionExA.
-OSVERSIONINFOA windows95(DWORD build);  // 4.0, platform 1
-OSVERSIONINFOA windows98();            // 4.10 build 0x040A08AE
+// Windows 95 as GetVersionExA reports it: 4.0, platform 1, the build in
+// the low word.
+OSVERSIONINFOA windows95(DWORD build);
 
 // Points the module's imports at the functions above, once per module.
 // False when an import the suite needs is missing.
