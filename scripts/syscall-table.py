@@ -42,11 +42,6 @@ def cell(measured, required):
     return f"{measured} (needs {required}) {mark}"
 
 
-def other_text(calls, kinds_of_other):
-    parts = [f"{name} {count}" for name, count in sorted(calls.items()) if name in kinds_of_other]
-    return ", ".join(parts)
-
-
 def is_other(name):
     known = {"CreateDCA", "DeleteDC", "ExtEscape", "RegOpenKeyA", "RegOpenKeyExA", "RegCreateKeyA",
              "RegCreateKeyExA", "RegQueryValueExA", "RegSetValueExA", "RegDeleteValueA", "RegDeleteKeyA",

@@ -21,6 +21,11 @@ const DWORD PROBE_DECLARED_SIZE = 4;
 const DWORD IDENTIFY_INTERFACE_ID_OFFSET = 12;
 const DWORD IDENTIFY_COMMAND_COUNT_OFFSET = 16;
 
+// The protocol numbers its commands below 32; a driver that claims more than
+// 65535 is not believed (its map would cost the client's process up to
+// 512 MiB and a buffer of that size through the escape).
+const DWORD MAX_COMMAND_COUNT = 0xFFFF;
+
 // Data lengths of the values recorded for the primary display.
 const DWORD LAST_DISPLAY_NODE_SIZE = 255;
 const DWORD LAST_REFRESH_RATE_SIZE = 32;
@@ -96,7 +101,7 @@ bool connectDriver(DisplayHal* hal) {
   hal->escapeNumber = probeEscapeNumber(hal);
   if (hal->escapeNumber == 0) return false;
   DWORD count = identifyCommandCount(hal);
-  if (count == 0) return false;
+  if (count == 0 || count > MAX_COMMAND_COUNT) return false;
   return fetchCapabilityMap(hal, count);
 }
 

@@ -245,6 +245,31 @@ TEST_F(DevicesTest, CapabilityBufferCoversTheReportedCommandCount) {
   }
 }
 
+TEST_F(DevicesTest, CommandCountsBeyond65535AreRefusedWithNothingHeld) {
+  struct Case {
+    DWORD count;
+    HalResult result;
+  };
+  const Case cases[] = {{0xFFFF, HAL_OK}, {0x10000, HAL_FAIL}, {0xFFFFFFFF, HAL_FAIL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("command count " + std::to_string(c.count));
+    primaryDriver = makeDriver(8889, "Display\\0000");
+    primaryDriver->commandCount = c.count;
+    if (hal != nullptr) hal->Release();
+    installPrimaryWith(primaryDriver);
+
+    EXPECT_EQ(c.result, hal->Open(kPrimary));
+    if (c.result == HAL_OK) {
+      EXPECT_EQ("GlobalAlloc(0x42,8201)=handle", emu::machine().actions("GlobalAlloc").back());
+      hal->Close();
+    } else {
+      for (const std::string& call : emu::machine().actions("GlobalAlloc"))
+        EXPECT_EQ(std::string::npos, call.find("0x42")) << "no capability map is allocated: " << call;
+      expectNoDriverHeld();
+    }
+  }
+}
+
 // --- Opens that fail leave no driver behind ----------------------------------
 
 TEST_F(DevicesTest, FailedOpenAfterASuccessfulOneLeavesNoDriverBehind) {
