@@ -37,6 +37,14 @@ for preset in host-asan host; do
   [ -n "$failed" ] && summary+="$failed"$'\n'
 done
 
+# The libFuzzer targets, each for a bounded time (FUZZ_SECONDS, default 60).
+fuzz_log="build/fuzz-run.log"
+mkdir -p build
+step "fuzz" bash scripts/fuzz.sh 2>&1 | tee "$fuzz_log"
+[ "${PIPESTATUS[0]}" = 0 ] || status=1
+fuzz_lines="$(grep -E '^fuzz.sh: .* (clean|FOUND)' "$fuzz_log")"
+[ -n "$fuzz_lines" ] && summary+="$fuzz_lines"$'\n'
+
 # The Wine suites' own one-line summaries (ctest shows their output only on failure).
 wine_lines="$(grep -hE '^(conformance|kvctl): [0-9]+ passed' build/host/Testing/Temporary/LastTest.log 2>/dev/null)"
 [ -n "$wine_lines" ] && summary+="$wine_lines"$'\n'
