@@ -133,11 +133,13 @@ LONG deleteKeyTree(HKEY parent, const CHAR* name) {
   return RegDeleteKeyA(parent, name);
 }
 
-bool keyExists(const CHAR* path) {
+// Gone only when the system says the key is not found; a key that exists or
+// cannot be looked at (access denied, ...) may still be there.
+bool keyGone(const CHAR* path) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  RegCloseKey(opened);
-  return true;
+  LONG result = RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &opened);
+  if (result == ERROR_SUCCESS) RegCloseKey(opened);
+  return result == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace
@@ -162,7 +164,7 @@ extern "C" HRESULT STDMETHODCALLTYPE DllUnregisterServer(void) {
   bool allGone = true;
   for (const CHAR* key : texts.keys) {
     deleteKeyTree(HKEY_CLASSES_ROOT, key);
-    allGone = allGone && !keyExists(key);
+    allGone = allGone && keyGone(key);
   }
   return allGone ? S_OK : SELFREG_E_CLASS;
 }

@@ -174,9 +174,18 @@ bool fileVersionText(const CHAR* path, CHAR* fact) {
   return done;
 }
 
-// One of the four facts of the file named by the reply field; " " when it
-// cannot be had.
-void fileFactText(const InfoItem& item, const BYTE* reply, const CHAR* systemDirectory, CHAR* text) {
+// The system directory; empty when the system gives none that fits.
+void getSystemDirectory(CHAR* directory) {
+  clearBytes(directory, kPathSize);
+  UINT length = GetSystemDirectoryA(directory, kPathSize);
+  if (length == 0 || length >= kPathSize) directory[0] = 0;  // no directory: no file facts
+}
+
+// One of the four facts of the file named by the reply field, looked up in
+// the system directory; " " when it cannot be had.
+void fileFactText(const InfoItem& item, const BYTE* reply, CHAR* text) {
+  CHAR systemDirectory[kPathSize];
+  getSystemDirectory(systemDirectory);
   CHAR name[kPathSize + 1];
   copyTextField(name, sizeof name, (const CHAR*)reply + item.offset, item.width);
   CHAR path[kPathSize];
@@ -195,7 +204,7 @@ void fileFactText(const InfoItem& item, const BYTE* reply, const CHAR* systemDir
 // A size above 128 is in bytes: whole megabytes, rounded down.
 DWORD normalisedMegabytes(DWORD size) { return size > 128 ? size >> 20 : size; }
 
-void infoText(const InfoItem& item, const BYTE* reply, const CHAR* systemDirectory, CHAR* text) {
+void infoText(const InfoItem& item, const BYTE* reply, CHAR* text) {
   switch (item.kind) {
     case TEXT_FIELD:
       copyTextField(text, KVHAL_INFO_TEXT_SIZE, (const CHAR*)reply + item.offset, item.width);
@@ -207,7 +216,7 @@ void infoText(const InfoItem& item, const BYTE* reply, const CHAR* systemDirecto
       wsprintfA(text, "%lu", normalisedMegabytes(readU32le(reply, item.offset)));
       break;
     default:
-      fileFactText(item, reply, systemDirectory, text);
+      fileFactText(item, reply, text);
       break;
   }
 }
@@ -215,18 +224,15 @@ void infoText(const InfoItem& item, const BYTE* reply, const CHAR* systemDirecto
 }  // namespace
 
 // The driver is asked whatever the number; only a driver that answers gives
-// HAL_OK, and numbers outside 1 to 18 then give an empty text.
+// HAL_OK, and numbers outside 1 to 18 then give an empty text. The system
+// directory is asked only for a file fact.
 HalResult STDMETHODCALLTYPE DisplayHal::GetInfo(LONG number, CHAR* text) {
   if (text == nullptr) return HAL_FAIL;
   text[0] = 0;
   BYTE reply[kVer0Size];
   beginPacket(reply, kVer0Size, CMD_DRIVER_INFO, TAG_VER0);
   if (!sendPacket(this, reply, kVer0Size)) return HAL_FAIL;
-  CHAR systemDirectory[kPathSize];
-  clearBytes(systemDirectory, sizeof systemDirectory);
-  UINT length = GetSystemDirectoryA(systemDirectory, kPathSize);
-  if (length == 0 || length >= kPathSize) systemDirectory[0] = 0;  // no directory: no file facts
   if (number < 1 || number > kInfoCount) return HAL_OK;
-  infoText(kInfoItems[number - 1], reply, systemDirectory, text);
+  infoText(kInfoItems[number - 1], reply, text);
   return HAL_OK;
 }

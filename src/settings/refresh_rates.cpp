@@ -187,10 +187,9 @@ void storeRateKind2(const DisplayHal* hal, LONG rate, DWORD width, DWORD height,
     writeKeyText(path, modeKey, kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
 }
 
-void deleteGeometryValuesOfAllRates(const CHAR* path, bool pathUsable, DWORD width, DWORD height, bool depth8Key) {
-  if (!pathUsable) return;
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
+// The geometry values of one resolution for every rate, from an open key:
+// "KVDrv%dx%d@%d" under Default, "KVDrv@%d" under Modes 8.
+void deleteGeometryValuesOfAllRates(RegistryKey& key, DWORD width, DWORD height, bool depth8Key) {
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
   for (DWORD rate = 0; rate < GEOMETRY_RATES; ++rate) {
     if (depth8Key)
@@ -199,6 +198,15 @@ void deleteGeometryValuesOfAllRates(const CHAR* path, bool pathUsable, DWORD wid
       formatGeometryValueName(name, width, height, rate);
     key.DeleteValue(name);
   }
+}
+
+// Kind 2's geometry place: Modes 8 of the resolution, every rate.
+void clearDepth8KeyGeometry(const DisplayHal* hal, DWORD width, DWORD height) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  if (!formatModeKeyDepth8(path, hal->DriverNode, width, height)) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  deleteGeometryValuesOfAllRates(key, width, height, true);
   key.CloseKey();
 }
 
@@ -222,14 +230,16 @@ void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
   *depth = (DWORD)parseDecimal(depthText);
 }
 
-// Kind 1's place: the choice back to "0", the per-resolution rate removed.
-void clearDefaultKeyRate(const DisplayHal* hal, const CHAR* resolutionName) {
+// Kind 1's place, in one opening of "Default": the choice back to "0", the
+// per-resolution rate and the geometry values of every rate removed.
+void clearDefaultKeyValues(const DisplayHal* hal, DWORD width, DWORD height, const CHAR* resolutionName) {
   CHAR path[REGISTRY_PATH_SIZE];
   if (!formatDriverDefaultKey(path, hal->DriverNode)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
   key.WriteText(kValueRefreshRate, "0", CLEARED_RATE_LENGTH);
   key.DeleteValue(resolutionName);
+  deleteGeometryValuesOfAllRates(key, width, height, false);
   key.CloseKey();
 }
 
@@ -252,12 +262,9 @@ HalResult resetInFailSafeBoot(const DisplayHal* hal) {
   readDisplaySettingsMode(&width, &height, &depth);
   CHAR resolutionName[REGISTRY_VALUE_NAME_SIZE];
   formatResolutionValueName(resolutionName, width, height);
-  CHAR path[REGISTRY_PATH_SIZE];
-  clearDefaultKeyRate(hal, resolutionName);
-  deleteGeometryValuesOfAllRates(path, formatDriverDefaultKey(path, hal->DriverNode), width, height, false);
+  clearDefaultKeyValues(hal, width, height, resolutionName);
   clearModeKeyRate(hal, width, height, depth, resolutionName);
-  deleteGeometryValuesOfAllRates(path, formatModeKeyDepth8(path, hal->DriverNode, width, height), width, height,
-                                 true);
+  clearDepth8KeyGeometry(hal, width, height);
   return HAL_RESTART;
 }
 
@@ -287,11 +294,14 @@ HalResult STDMETHODCALLTYPE DisplayHal::GetRefreshRate(LONG* storedChoice, LONG*
 
 // Stores the choice where the driver's kind keeps it, then re-applies the
 // mode with only the display frequency set (0 and -1 are passed on as the
-// system's own choices). A missing key never stops the mode change.
+// system's own choices). A missing key never stops the mode change. Only a
+// kind-2 mode key names the depth, so only kind 2 reads the mode in effect;
+// without a kind nothing is stored and nothing is asked.
 HalResult STDMETHODCALLTYPE DisplayHal::SetRefreshRate(LONG rate) {
   int kind = EscapeKind(this);
-  DWORD width, height, depth;
-  asModes()->GetCurrentMode(&width, &height, &depth);
+  if (kind != ESC_KIND_8888 && kind != ESC_KIND_8889) return HAL_FAIL;
+  DWORD width = 0, height = 0, depth = 0;
+  if (kind == ESC_KIND_8889) asModes()->GetCurrentMode(&width, &height, &depth);
   asViewport()->GetViewportSize(&width, &height);
   DEVMODEA mode;
   prepareDevMode(&mode);
@@ -302,10 +312,8 @@ HalResult STDMETHODCALLTYPE DisplayHal::SetRefreshRate(LONG rate) {
   wsprintfA(rateText, "%d", (int)rate);
   if (kind == ESC_KIND_8888)
     storeRateKind1(this, rate, width, height, rateText);
-  else if (kind == ESC_KIND_8889)
-    storeRateKind2(this, rate, width, height, depth, rateText);
   else
-    return HAL_FAIL;
+    storeRateKind2(this, rate, width, height, depth, rateText);
   return MapModeChangeResult(ChangeDisplayMode(this, &mode, CDS_UPDATEREGISTRY));
 }
 
@@ -316,8 +324,9 @@ HalResult STDMETHODCALLTYPE DisplayHal::ResetRefreshRate() {
   int kind = EscapeKind(this);
   DWORD flags = PlatformFlags();
   if (flags & PF_SAFE_BOOT) return resetInFailSafeBoot(this);
-  DWORD width, height, depth;
-  asModes()->GetCurrentMode(&width, &height, &depth);
+  // The viewport gives width and height (falling back on the mode in effect
+  // itself when the driver does not answer); the depth is not used.
+  DWORD width = 0, height = 0;
   asViewport()->GetViewportSize(&width, &height);
   BYTE refresh = 0;
   if (!QueryCurrentRefresh(this, &refresh)) return HAL_FAIL;

@@ -193,7 +193,9 @@ TEST_F(DriverInfoTest, ANullTextIsRefusedWithoutAskingTheDriver) {
 }
 
 TEST_F(DriverInfoTest, FilesAreLookedUpInTheSystemDirectory) {
+  info(KVHAL_INFO_FILE1_NAME);  // no file fact: the system directory is not asked
   info(KVHAL_INFO_FILE1_DATE);
+  info(KVHAL_INFO_REGISTRY_NODE);
   info(KVHAL_INFO_FILE1_VERSION);
   EXPECT_EQ(emu::machine().actions("GetSystemDirectoryA"),
             (std::vector<std::string>{"GetSystemDirectoryA(260)=17", "GetSystemDirectoryA(260)=17"}));

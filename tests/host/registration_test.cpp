@@ -221,4 +221,13 @@ TEST_F(RegistrationTest, ATreeThatRemainsGivesSelfRegError) {
   }
 }
 
+// Only "not found" proves a tree gone: a registry that refuses to be looked
+// at may still hold it.
+TEST_F(RegistrationTest, ATreeThatCannotBeLookedAtIsNotReportedGone) {
+  emu::machine().failEveryCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DllUnregisterServer(), SELFREG_E_CLASS);
+  emu::machine().clearFaults();
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+}
+
 }  // namespace

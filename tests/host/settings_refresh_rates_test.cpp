@@ -296,6 +296,7 @@ TEST_F(RefreshRatesTest, SetRefreshRateWithoutKeysOrKind) {
   EXPECT_EQ(HAL_FAIL, hal->SetRefreshRate(75));
   EXPECT_TRUE(emu::machine().modeChanges().empty());
   EXPECT_EQ(0, emu::machine().callCount("RegSetValueExA"));
+  EXPECT_TRUE(emu::machine().trace().empty()) << "no kind: nothing is asked\n" << emu::machine().actionsText();
 }
 
 // ---------------------------------------------------------------------------
@@ -337,6 +338,32 @@ TEST_F(RefreshRatesTest, ResetWithoutRes0LeavesEverything) {
   EXPECT_EQ(HAL_FAIL, hal->ResetRefreshRate());
   EXPECT_TRUE(value(defaultKey(), "KVDrv800x600@60"));
   EXPECT_TRUE(emu::machine().modeChanges().empty());
+}
+
+// The resolution in the value names is the viewport's, or the mode in
+// effect's when the driver does not report a viewport.
+TEST_F(RefreshRatesTest, ResetNamesTheViewportResolution) {
+  struct Case {
+    const char* label;
+    std::function<void()> arrange;
+    std::string resolution;
+  } cases[] = {
+      {"the driver's viewport", [this] { driver->viewportWidth = 1024, driver->viewportHeight = 768; }, "1024x768"},
+      {"command 10 not answered: the mode in effect", [this] { driver->leaveUnanswered(10); }, "800x600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    useKind(ESC_KIND_8888);
+    c.arrange();
+    registry().setText(HKEY_LOCAL_MACHINE, defaultKey(), "KVDrv" + c.resolution + "@60", "mon0,1,2,3,4");
+    EXPECT_EQ(HAL_OK, hal->ResetRefreshRate());
+    EXPECT_FALSE(value(defaultKey(), "KVDrv" + c.resolution + "@60"));
+    auto stored = value(defaultKey(), "KVDrv" + c.resolution);
+    ASSERT_TRUE(stored) << "SetRefreshRate(60) stores under the same resolution";
+    EXPECT_EQ(textBlock("60", 16), stored->data);
+    EXPECT_EQ(60u, onlyModeChange().dmDisplayFrequency);
+  }
 }
 
 TEST_F(RefreshRatesTest, ResetInFailSafeBootClearsTheStoredResolutionsValues) {

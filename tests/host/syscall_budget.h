@@ -187,15 +187,19 @@ inline Calls readKey(int queries) { return Calls{{"RegOpenKeyExA", 1}, {"RegQuer
 inline Calls allocateCapabilityMap() { return {{"GlobalAlloc", 1}, {"GlobalLock", 1}}; }
 inline Calls releaseCapabilityMap() { return {{"GlobalHandle", 1}, {"GlobalUnlock", 1}, {"GlobalFree", 1}}; }
 
-// GetInfo's common part: the "ver0" escape and the system directory.
-inline Calls getInfoBase() { return escape() + Calls{{"GetSystemDirectoryA", 1}}; }
-// The file facts.
+// GetInfo's common part: the "ver0" escape, whatever the number.
+inline Calls getInfoBase() { return escape(); }
+// The file facts, each formed from the system directory and a file name:
+// only these ask for the system directory.
+inline Calls systemDirectory() { return {{"GetSystemDirectoryA", 1}}; }
 inline Calls fileVersionFact() {
-  return {{"GetFileVersionInfoSizeA", 1}, {"GlobalAlloc", 1}, {"GetFileVersionInfoA", 1},
-          {"VerQueryValueA", 2},          {"GlobalFree", 1}};
+  return systemDirectory() + Calls{{"GetFileVersionInfoSizeA", 1}, {"GlobalAlloc", 1}, {"GetFileVersionInfoA", 1},
+                                   {"VerQueryValueA", 2},          {"GlobalFree", 1}};
 }
-inline Calls fileTimeFact() { return {{"FindFirstFileA", 1}, {"FindClose", 1}, {"FileTimeToSystemTime", 1}}; }
-inline Calls fileSizeFact() { return {{"FindFirstFileA", 1}, {"FindClose", 1}}; }
+inline Calls fileTimeFact() {
+  return systemDirectory() + Calls{{"FindFirstFileA", 1}, {"FindClose", 1}, {"FileTimeToSystemTime", 1}};
+}
+inline Calls fileSizeFact() { return systemDirectory() + Calls{{"FindFirstFileA", 1}, {"FindClose", 1}}; }
 // GetInfo(number) on a driver that answers, both driver files present.
 inline Calls getInfo(int number) {
   switch (number) {
@@ -214,8 +218,10 @@ inline Calls getRefreshRateKind2() {
 }
 inline Calls getRefreshRateFailSafe() { return platformFlags() + key(1); }
 
-// SetRefreshRate with a rate other than 0 and -1.
-inline Calls setRefreshRateKind1() { return currentMode() + viewportSize() + key(0, 2) + modeChange(); }
+// SetRefreshRate with a rate other than 0 and -1. Width and height come
+// from GetViewportSize; only kind 2 needs the depth (its mode key names it),
+// so only kind 2 reads the mode in effect.
+inline Calls setRefreshRateKind1() { return viewportSize() + key(0, 2) + modeChange(); }
 inline Calls setRefreshRateKind2() { return currentMode() + viewportSize() + key(0, 1) + modeChange(); }
 
 // Open on a new object: probe (8889 answered by a kind-2 driver; a kind-1
@@ -508,15 +514,16 @@ inline std::vector<Scenario> buildScenarios() {
   // IDriverInfo ---------------------------------------------------------------
   const LONG infoNumbers[] = {1, 2, 3, 4, 5, 11, 12, 16, 18, 0};
   for (LONG number : infoNumbers) {
-    std::string derivation = "ver0 escape; system directory";
-    if (number == 2) derivation += "; version data: size, GlobalAlloc, read, 2 queries, GlobalFree";
-    if (number == 3 || number == 4) derivation += "; FindFirstFileA, FindClose, FileTimeToSystemTime";
-    if (number == 5) derivation += "; FindFirstFileA, FindClose";
+    std::string derivation = "ver0 escape";
+    if (number == 2) derivation += "; system directory; version data: size, GlobalAlloc, read, 2 queries, GlobalFree";
+    if (number == 3 || number == 4) derivation += "; system directory; FindFirstFileA, FindClose, FileTimeToSystemTime";
+    if (number == 5) derivation += "; system directory; FindFirstFileA, FindClose";
+    if (number < 2 || number > 5) derivation += " (no file fact: no system directory)";
     row("GetInfo", std::to_string(number), State::Kind2, [number](DisplayHal* hal) { return getInfoCall(hal, number); },
         HAL_OK, getInfo(number), derivation);
   }
   row("GetInfo", "18", State::Kind1, [](DisplayHal* hal) { return getInfoCall(hal, 18); }, HAL_OK, getInfo(18),
-      "ver0 escape; system directory");
+      "ver0 escape (no file fact: no system directory)");
 
   // IDisplayModes ---------------------------------------------------------------
   for (State state : kinds) {
@@ -607,15 +614,19 @@ inline std::vector<Scenario> buildScenarios() {
       "PlatformFlags; display settings: RefreshRate read");
   row("SetRefreshRate", "75", State::Kind1, [](DisplayHal* hal) { return hal->asMonitor()->SetRefreshRate(75); },
       HAL_OK, setRefreshRateKind1(),
-      "GetCurrentMode; GetViewportSize; Default: KVDrv800x600 and RefreshRate written; mode change");
+      "GetViewportSize (no depth needed); Default: KVDrv800x600 and RefreshRate written; mode change");
   row("SetRefreshRate", "75", State::Kind2, [](DisplayHal* hal) { return hal->asMonitor()->SetRefreshRate(75); },
-      HAL_OK, setRefreshRateKind2(), "GetCurrentMode; GetViewportSize; mode key: RefreshRate written; mode change");
+      HAL_OK, setRefreshRateKind2(),
+      "GetCurrentMode (depth); GetViewportSize; mode key: RefreshRate written; mode change");
   row("SetRefreshRate", "0", State::Kind1, [](DisplayHal* hal) { return hal->asMonitor()->SetRefreshRate(0); },
-      HAL_OK, currentMode() + viewportSize() + key(0, 0, 1) + modeChange(),
-      "GetCurrentMode; GetViewportSize; Default: KVDrv800x600 deleted; mode change");
+      HAL_OK, viewportSize() + key(0, 0, 1) + modeChange(),
+      "GetViewportSize (no depth needed); Default: KVDrv800x600 deleted; mode change");
   row("SetRefreshRate", "0", State::Kind2, [](DisplayHal* hal) { return hal->asMonitor()->SetRefreshRate(0); },
       HAL_OK, currentMode() + viewportSize() + key(0, 1) + key(0, 0, 1) + modeChange(),
-      "GetCurrentMode; GetViewportSize; Default: RefreshRate written; mode key: RefreshRate deleted; mode change");
+      "GetCurrentMode (depth); GetViewportSize; Default: RefreshRate written; mode key: RefreshRate deleted; "
+      "mode change");
+  row("SetRefreshRate", "75", State::FailSafe, [](DisplayHal* hal) { return hal->asMonitor()->SetRefreshRate(75); },
+      HAL_FAIL, Calls{}, "no escape kind: nothing to store, asks nothing");
   for (State state : kinds) {
     row("SetMonitorAdjustA", "3, -2", state, [](DisplayHal* hal) { return hal->asMonitor()->SetMonitorAdjustA(3, -2); },
         HAL_OK, viewportSize() + escape(2) + key(0, 1) + escape(),
@@ -639,16 +650,20 @@ inline std::vector<Scenario> buildScenarios() {
         HAL_OK, escape(), "moa0 16");
   }
   auto resetRate = [](DisplayHal* hal) { return hal->asMonitor()->ResetRefreshRate(); };
+  // Normal boot: width and height come from GetViewportSize alone (the
+  // depth is not used, so the mode in effect is not read first).
   row("ResetRefreshRate", "", State::Kind1, resetRate, HAL_OK,
-      platformFlags() + currentMode() + viewportSize() + escape() + key(0, 0, 1) + setRefreshRateKind1(),
-      "PlatformFlags; GetCurrentMode; GetViewportSize; res0; Default: geometry value deleted; SetRefreshRate(60)");
+      platformFlags() + viewportSize() + escape() + key(0, 0, 1) + setRefreshRateKind1(),
+      "PlatformFlags; GetViewportSize; res0; Default: geometry value deleted; SetRefreshRate(60)");
   row("ResetRefreshRate", "", State::Kind2, resetRate, HAL_OK,
-      platformFlags() + currentMode() + viewportSize() + escape() + key(0, 0, 1) + setRefreshRateKind2(),
-      "PlatformFlags; GetCurrentMode; GetViewportSize; res0; Modes 8: geometry value deleted; SetRefreshRate(75)");
+      platformFlags() + viewportSize() + escape() + key(0, 0, 1) + setRefreshRateKind2(),
+      "PlatformFlags; GetViewportSize; res0; Modes 8: geometry value deleted; SetRefreshRate(75)");
+  // Fail-safe boot: Default is opened once for its rate, its per-resolution
+  // value and the 256 geometry values.
   row("ResetRefreshRate", "", State::FailSafe, resetRate, HAL_RESTART,
-      platformFlags() + key(2) + key(0, 1, 1) + key(0, 0, 256) + key(0, 0, 2) + key(0, 0, 256),
-      "PlatformFlags; display settings: Resolution, BitsPerPixel; Default: RefreshRate \"0\", KVDrv1024x768; "
-      "Default: 256 geometry values; mode key: KVDrv1024x768 and RefreshRate; Modes 8: 256 geometry values");
+      platformFlags() + key(2) + key(0, 1, 1 + 256) + key(0, 0, 2) + key(0, 0, 256),
+      "PlatformFlags; display settings: Resolution, BitsPerPixel; Default (one opening): RefreshRate \"0\", "
+      "KVDrv1024x768, 256 geometry values; mode key: KVDrv1024x768 and RefreshRate; Modes 8: 256 geometry values");
 
   // IGammaRamp ------------------------------------------------------------------
   for (State state : kinds) {
