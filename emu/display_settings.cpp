@@ -82,7 +82,7 @@ LONG applyModeChange(DisplayDevice& device, const DEVMODEA* request, DWORD flags
 }
 
 LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, LPDEVMODEA devMode,
-                           DWORD flags) {
+                           DWORD flags, HWND window, LPVOID param) {
   Machine::Impl& m = state();
   FaultHit hit = m.enter(function);
   std::string args = (named ? quoted(deviceName) + "," : std::string()) + devModeText(devMode) +
@@ -92,6 +92,8 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
   if (deviceName) call.device = std::string(deviceName, boundedLength(deviceName, 512));
   if (devMode) call.devMode = *devMode;
   call.flags = flags;
+  call.window = window;
+  call.param = param;
 
   LONG result;
   DisplayDevice* device = deviceName ? m.displayByName(deviceName) : m.primary();
@@ -107,6 +109,15 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
   m.modeChanges.push_back(call);
   m.log(function, args, std::to_string(result), hit.fail);
   return result;
+}
+
+// A fixed text field of DISPLAY_DEVICEA as the system fills it: a text
+// shorter than the field is terminated; one of the field's width or longer
+// fills it whole, without a terminator.
+void fillTextField(char* field, size_t size, const std::string& text) {
+  size_t n = text.size() < size ? text.size() : size;
+  memcpy(field, text.data(), n);
+  if (n < size) field[n] = 0;
 }
 
 }  // namespace
@@ -144,18 +155,18 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA de
 }
 
 LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA devMode, DWORD flags) {
-  return changeDisplaySettings("ChangeDisplaySettingsA", false, nullptr, devMode, flags);
+  return changeDisplaySettings("ChangeDisplaySettingsA", false, nullptr, devMode, flags, nullptr, nullptr);
 }
 
 LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA devMode, HWND window,
                                      DWORD flags, LPVOID param) {
-  (void)window, (void)param;
-  return changeDisplaySettings("ChangeDisplaySettingsExA", true, deviceName, devMode, flags);
+  return changeDisplaySettings("ChangeDisplaySettingsExA", true, deviceName, devMode, flags, window, param);
 }
 
 // Lists the devices for a null device name only. The structure is written up
 // to its cb: the 168-byte form gets name, string and flags; the 424-byte form
-// also DeviceID and DeviceKey. A cb below 168 is refused.
+// also DeviceID and DeviceKey. A cb below 168 is refused. A text as long as
+// its field fills it unterminated.
 BOOL WINAPI EnumDisplayDevicesA(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA displayDevice,
                                 DWORD flags) {
   (void)flags;
@@ -168,12 +179,12 @@ BOOL WINAPI EnumDisplayDevicesA(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA di
   if (!hit.fail && !device && displayDevice && displayDevice->cb >= shortForm &&
       devNum < m.displays.size()) {
     const DisplayDevice& d = m.displays[devNum];
-    copyText(displayDevice->DeviceName, sizeof displayDevice->DeviceName, d.name);
-    copyText(displayDevice->DeviceString, sizeof displayDevice->DeviceString, d.deviceString);
+    fillTextField(displayDevice->DeviceName, sizeof displayDevice->DeviceName, d.name);
+    fillTextField(displayDevice->DeviceString, sizeof displayDevice->DeviceString, d.deviceString);
     displayDevice->StateFlags = d.stateFlags;
     if (displayDevice->cb >= sizeof(DISPLAY_DEVICEA)) {
-      copyText(displayDevice->DeviceID, sizeof displayDevice->DeviceID, d.deviceId);
-      copyText(displayDevice->DeviceKey, sizeof displayDevice->DeviceKey, d.deviceKey);
+      fillTextField(displayDevice->DeviceID, sizeof displayDevice->DeviceID, d.deviceId);
+      fillTextField(displayDevice->DeviceKey, sizeof displayDevice->DeviceKey, d.deviceKey);
     }
     ok = TRUE;
   }

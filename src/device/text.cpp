@@ -69,12 +69,13 @@ LONG parseDecimal(const CHAR* text, const CHAR** end) {
   return negative ? (LONG)(0u - value) : (LONG)value;
 }
 
-int scanNumberPair(const CHAR* text, CHAR separator, LONG* first, LONG* second) {
+static int scanPair(const CHAR* text, CHAR separator, bool blanksBeforeSeparator, LONG* first, LONG* second) {
   const CHAR* p = nullptr;
   LONG value = parseDecimal(text, &p);
   if (p == text) return 0;
   *first = value;
-  while (isBlank(*p)) ++p;
+  if (blanksBeforeSeparator)
+    while (isBlank(*p)) ++p;
   if (*p != separator) return 1;
   ++p;
   const CHAR* after = nullptr;
@@ -82,4 +83,12 @@ int scanNumberPair(const CHAR* text, CHAR separator, LONG* first, LONG* second) 
   if (after == p) return 1;
   *second = value;
   return 2;
+}
+
+int scanNumberPair(const CHAR* text, CHAR separator, LONG* first, LONG* second) {
+  return scanPair(text, separator, true, first, second);
+}
+
+int scanAdjacentNumberPair(const CHAR* text, CHAR separator, LONG* first, LONG* second) {
+  return scanPair(text, separator, false, first, second);
 }

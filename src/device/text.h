@@ -42,3 +42,8 @@ LONG parseDecimal(const CHAR* text, const CHAR** end = nullptr);
 // blanks, a decimal. Fields the text does not yield are left untouched.
 // Returns how many numbers were found (0, 1 or 2).
 int scanNumberPair(const CHAR* text, CHAR separator, LONG* first, LONG* second);
+
+// Scans "%d<sep>%d" strictly: like scanNumberPair, but
+// `separator` must follow the first number at once (blanks are skipped only
+// before each number).
+int scanAdjacentNumberPair(const CHAR* text, CHAR separator, LONG* first, LONG* second);

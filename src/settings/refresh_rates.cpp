@@ -224,7 +224,7 @@ void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
     settings.CloseKey();
   }
   LONG first = 0, second = 0;
-  scanNumberPair(resolution, ',', &first, &second);
+  scanAdjacentNumberPair(resolution, ',', &first, &second);  // "%d,%d"
   *width = (DWORD)first;
   *height = (DWORD)second;
   *depth = (DWORD)parseDecimal(depthText);

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "device/bytes.h"
 #include "device/escape_channel.h"
 #include "device/platform_flags.h"
+#include "device/text.h"
 #include "emu/machine.h"
 
 namespace {
@@ -167,6 +169,20 @@ TEST_F(DevicesTest, DriverAnsweringEscape8889IsAcceptedWithout8888BeingTried) {
   for (const std::string& escape : escapes()) EXPECT_EQ(std::string::npos, escape.find(",8888,")) << escape;
   EXPECT_EQ(1, hal->opened);
   EXPECT_EQ(26u, hal->capabilityCount);
+
+  const std::vector<emu::EscapeCall>& sent = emu::machine().escapes();
+  ASSERT_GE(sent.size(), 3u);
+  // A fresh packet, not the probe's reply (status 0x8000, "KHAL", 26) resent.
+  const Bytes identification = {/* command */ 1, 0, 0, 0,
+                                /* status */ 0, 0, 0, 0,
+                                /* tag */ 'o', 'w', 'n', '0',
+                                /* InterfaceId */ 0, 0, 0, 0,
+                                /* CommandCount */ 0, 0, 0, 0};
+  const Bytes capabilityRequest = {/* command */ 2, 0, 0, 0,
+                                   /* status */ 0, 0, 0, 0,
+                                   /* map of 26 commands, no tag */ 0, 0, 0, 0, 0};
+  EXPECT_EQ("", emu::hexDiff(identification, sent[1].in));
+  EXPECT_EQ("", emu::hexDiff(capabilityRequest, sent[2].in));
 }
 
 TEST_F(DevicesTest, ZeroCommandCountOn8889IsProbedAgainOn8888WithTheUnchangedBuffer) {
@@ -392,18 +408,77 @@ TEST_F(DevicesTest, ProductKeyThatCannotBeCreatedStillOpens) {
   EXPECT_FALSE(emu::machine().registry().keyExists(HKEY_LOCAL_MACHINE, kProductKey));
 }
 
+// The recorded values are zero-filled after their texts: a shorter node read
+// after a longer one, or a shorter rate after a longer one, leaves none of
+// the longer one's bytes behind.
+TEST_F(DevicesTest, RecordedNodeAndRateAreZeroFilledAfterTheirTexts) {
+  secondaryDriver->facts.registryNode = "Display\\0001\\Extra";
+  primaryDriver->refreshInEffect = 120;
+  installTwoDisplays();
+  ASSERT_EQ(HAL_OK, hal->Open(kSecondary));
+  ASSERT_EQ(HAL_OK, hal->Open(kPrimary));  // "Display\0000" over "Display\0001\Extra", rate "120"
+  primaryDriver->leaveUnanswered(24);      // the rate reads as 0 from now on
+
+  ASSERT_EQ(HAL_OK, hal->Open(kPrimary));
+  const emu::Registry& registry = emu::machine().registry();
+  auto node = registry.value(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode");
+  auto rate = registry.value(HKEY_LOCAL_MACHINE, kProductKey, "LastRefreshRate");
+  ASSERT_TRUE(node && rate) << registry.dump(HKEY_LOCAL_MACHINE, kProductKey);
+  EXPECT_EQ("", emu::hexDiff(textBlock("Display\\0000", 255), node->data));
+  EXPECT_EQ("", emu::hexDiff(textBlock("0", 32), rate->data));
+}
+
+// Neither a node nor a rate the driver does not report fails the Open: the
+// primary display is recorded with an empty node or the rate "0".
+TEST_F(DevicesTest, UnansweredNodeOrRateQueryStillOpensAndRecords) {
+  struct Case {
+    const char* label;
+    DWORD unanswered;  // command left unanswered by the primary's driver
+    const char* driverNode;
+    const char* rate;
+  };
+  const Case cases[] = {
+      {"ver0 unanswered", 3, "", "75"},
+      {"res0 unanswered", 24, "Display\\0000", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    primaryDriver = makeDriver(8889, "Display\\0000");
+    primaryDriver->leaveUnanswered(c.unanswered);
+    if (hal != nullptr) hal->Release();
+    installTwoDisplays();
+    ASSERT_EQ(HAL_OK, hal->Open(kSecondary));  // DriverNode holds "Display\0001"
+
+    EXPECT_EQ(HAL_OK, hal->Open(kPrimary));
+    EXPECT_EQ(1, hal->opened);
+    EXPECT_EQ(ESC_KIND_8889, EscapeKind(hal));
+    EXPECT_STREQ(c.driverNode, hal->DriverNode);
+    const emu::Registry& registry = emu::machine().registry();
+    auto node = registry.value(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode");
+    auto rate = registry.value(HKEY_LOCAL_MACHINE, kProductKey, "LastRefreshRate");
+    ASSERT_TRUE(node && rate) << registry.dump(HKEY_LOCAL_MACHINE, kProductKey);
+    EXPECT_EQ("", emu::hexDiff(textBlock(c.driverNode, 255), node->data));
+    EXPECT_EQ("", emu::hexDiff(textBlock(c.rate, 32), rate->data));
+  }
+}
+
 // --- Fail-safe boot -----------------------------------------------------------
 
 TEST_F(DevicesTest, FailSafeBootAnswersFromTheRecordedNodeWithoutAskingTheDriver) {
+  const std::string longest(254, 'N');
   struct Case {
     const char* label;
-    const char* storedNode;  // null: no "LastDisplayNode"
+    std::optional<Bytes> storedNode;  // "LastDisplayNode" as stored; nullopt: none
     HalResult result;
-    const char* driverNode;
+    std::string driverNode;
   };
   const Case cases[] = {
-      {"node recorded", "Display\\0001", HAL_SAFE_MODE, "Display\\0001"},
-      {"no node recorded", nullptr, HAL_FAIL, ""},
+      {"node recorded", textBlock("Display\\0001", 13), HAL_SAFE_MODE, "Display\\0001"},
+      {"254 characters and the terminator", textBlock(longest, 255), HAL_SAFE_MODE, longest},
+      {"no node recorded", std::nullopt, HAL_FAIL, ""},
+      {"empty node", textBlock("", 1), HAL_FAIL, ""},
+      {"255 bytes without a terminator", Bytes(255, 'N'), HAL_FAIL, ""},
+      {"300 bytes", textBlock(std::string(299, 'N'), 300), HAL_FAIL, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -414,11 +489,13 @@ TEST_F(DevicesTest, FailSafeBootAnswersFromTheRecordedNodeWithoutAskingTheDriver
         .display(makeDisplay(kPrimary, "Alpha Adapter", kAttachedPrimary, primaryDriver))
         .install();
     emu::machine().registry().createKey(HKEY_LOCAL_MACHINE, kProductKey);
-    if (c.storedNode) emu::machine().registry().setText(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode", c.storedNode);
+    if (c.storedNode)
+      emu::machine().registry().setValue(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode", REG_SZ, *c.storedNode);
     createObject();
+    copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, "Display\\0009");  // left by an earlier Open
 
     EXPECT_EQ(c.result, hal->Open(kPrimary));
-    EXPECT_STREQ(c.driverNode, hal->DriverNode);
+    EXPECT_EQ(c.driverNode, hal->DriverNode);
     EXPECT_EQ(1, hal->opened);
     EXPECT_STREQ("", hal->DeviceName);
     EXPECT_EQ(0, emu::machine().callCount("ExtEscape"));
@@ -565,6 +642,62 @@ TEST_F(DevicesTest, EnumDevicesOnWindows98ListsEveryDeviceWithItsKindAndFlags) {
   EXPECT_EQ(0, hal->opened);
   EXPECT_STREQ(kThird, hal->DeviceName);  // its Open failed, so no Close followed
   expectNoDriverHeld();
+}
+
+// Every Open of the listing is a fail-safe one: no driver is asked, no Close
+// follows, and the object ends marked open with the recorded node.
+TEST_F(DevicesTest, EnumDevicesInFailSafeBootLeavesTheObjectOpenWithTheRecordedNode) {
+  installTwoDisplays();
+  ASSERT_EQ(HAL_OK, hal->Open(kPrimary));  // records "Display\0000"
+  ASSERT_EQ(HAL_OK, hal->Open(kSecondary));
+  emu::machine().setBootMode(emu::BootMode::FailSafe);
+  emu::machine().clearTrace();
+  std::vector<DisplayDeviceRecord> records(2);
+  LONG count = -1;
+
+  EXPECT_EQ(HAL_OK, hal->EnumDevices(&count, records.data()));
+  ASSERT_EQ(2, count);
+  EXPECT_EQ(kSecondary, recordAt(records.data(), 1).name());
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(ESC_KIND_NONE, recordAt(records.data(), i).escapeKind()) << i;
+  EXPECT_EQ(1, hal->opened);
+  EXPECT_STREQ("", hal->DeviceName);  // the secondary was closed by the first Open
+  EXPECT_STREQ("Display\\0000", hal->DriverNode);
+  expectNoDriverHeld();
+  EXPECT_EQ(0, emu::machine().callCount("ExtEscape"));
+  EXPECT_EQ(0, emu::machine().callCount("CreateDCA"));
+
+  // The next Open closes the fail-safe one first: once the boot is normal
+  // again, an Open that fails leaves the object not open.
+  emu::machine().setBootMode(emu::BootMode::Normal);
+  EXPECT_EQ(HAL_FAIL, hal->Open(kThird));
+  EXPECT_EQ(0, hal->opened);
+  EXPECT_STREQ(kThird, hal->DeviceName);
+  expectNoDriverHeld();
+}
+
+// A name or description that fills its DISPLAY_DEVICE field without a
+// terminator is copied up to the field's end and terminated.
+TEST_F(DevicesTest, EnumDevicesCopiesFullFieldsBoundedAndTerminated) {
+  const std::string name = std::string(kSecondary) + std::string(20, 'X');  // all 32 bytes
+  const std::string description = std::string(128, 'd') + "beyond the field";
+  emu::MachineBuilder()
+      .display(makeDisplay(kPrimary, "Alpha Adapter", kAttachedPrimary, primaryDriver))
+      .display(makeDisplay(name, description, kAttachedPrimary, secondaryDriver))
+      .install();
+  createObject();
+  std::vector<DisplayDeviceRecord> records(2);
+  memset(records.data(), 0xAA, records.size() * sizeof records[0]);  // the second record is not cleared
+  LONG count = -1;
+
+  EXPECT_EQ(HAL_OK, hal->EnumDevices(&count, records.data()));
+  ASSERT_EQ(2, count);
+  ASSERT_EQ(32u, name.size());
+  EXPECT_EQ(name, std::string(records[1].Name, strnlen(records[1].Name, sizeof records[1].Name)));
+  EXPECT_EQ(description.substr(0, 128),
+            std::string(records[1].Description, strnlen(records[1].Description, sizeof records[1].Description)));
+  EXPECT_EQ((char)0xAA, records[1].Name[33]);  // nothing written after the terminator
+  EXPECT_EQ((char)0xAA, records[1].Description[129]);
+  EXPECT_EQ(ESC_KIND_8888, recordAt(records.data(), 1).escapeKind());  // the whole name addresses the device
 }
 
 TEST_F(DevicesTest, EnumDevicesStopsAtTheDeviceCapacity) {

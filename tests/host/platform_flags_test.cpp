@@ -264,7 +264,9 @@ TEST_F(ModeChangeTest, Windows98UsesTheLookedUpChangeDisplaySettingsExA) {
     const emu::ModeChangeCall& call = emu::machine().modeChanges()[0];
     EXPECT_EQ(call.function, "ChangeDisplaySettingsExA");
     EXPECT_EQ(call.device, c.passed);
+    EXPECT_EQ(call.window, nullptr);
     EXPECT_EQ(call.flags, (DWORD)CDS_UPDATEREGISTRY);
+    EXPECT_EQ(call.param, nullptr);
     ASSERT_TRUE(call.devMode.has_value());
     EXPECT_EQ(emu::bytesOf(&*call.devMode, 156), emu::bytesOf(&mode, 156));
     EXPECT_EQ(lookUpsOfChangeDisplaySettingsEx(), 1u);

@@ -44,6 +44,13 @@ class RefreshRatesTest : public SettingsTest {
     return std::vector<LONG>(rates.begin(), rates.begin() + std::min<DWORD>(count, 40));
   }
 
+  // The bytes of a value; nothing when it is missing.
+  std::optional<Bytes> dataOf(const std::string& path, const std::string& name) {
+    std::optional<emu::RegistryValue> stored = value(path, name);
+    if (!stored) return std::nullopt;
+    return stored->data;
+  }
+
   RateReport getRate() {
     RateReport report = {0, 77, 77};
     report.result = hal->GetRefreshRate(&report.stored, &report.inEffect);
@@ -157,6 +164,39 @@ TEST_F(RefreshRatesTest, Kind2FallsBackOnTheDepth8KeyOnlyWhenTheModeKeyOpens) {
   }
 }
 
+// The viewport (1024x768) differs from the desktop mode (800x600x16); the
+// offered rates are those of the desktop mode.
+TEST_F(RefreshRatesTest, EnumRefreshRatesLooksAtTheDesktopModeNotTheViewport) {
+  struct Case {
+    const char* label;
+    int kind;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"kind 1: vwp0 asked for and matched by the desktop mode", ESC_KIND_8888,
+       [&] { driver->modeTable.records = {{1024, 768, 16, 75}, {800, 600, 16, 85}, {1024, 768, 16, 70},
+                                          {800, 600, 16, 60}}; }},
+      {"kind 2: the desktop mode's key", ESC_KIND_8889,
+       [&] {
+         emu::addDriverModeKey(registry(), kNode, 16, 800, 600, std::string("60,85"));
+         emu::addDriverModeKey(registry(), kNode, 16, 1024, 768, std::string("70,75"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    useKind(c.kind);
+    driver->viewportWidth = 1024;
+    driver->viewportHeight = 768;
+    c.arrange();
+    EXPECT_EQ((std::vector<LONG>{0, -1, 60, 85}), listRates());
+    if (c.kind != ESC_KIND_8888) continue;
+    ASSERT_TRUE(driver->lastViewportModeRequest);
+    EXPECT_EQ(800u, driver->lastViewportModeRequest->width);
+    EXPECT_EQ(600u, driver->lastViewportModeRequest->height);
+    EXPECT_EQ(16, driver->lastViewportModeRequest->depth);
+  }
+}
+
 TEST_F(RefreshRatesTest, NoEscapeKindFails) {
   hal->escapeNumber = 0;
   EXPECT_TRUE(listRates(HAL_FAIL).empty());
@@ -263,18 +303,37 @@ TEST_F(RefreshRatesTest, SetRefreshRateOfKind1StoresPerResolutionAndAsTheLastCho
   EXPECT_EQ(0u, onlyModeChange().dmDisplayFrequency);
 }
 
+// The mode key is named by the viewport's width and height and the desktop
+// mode's depth (800x600x16); the other resolution's key is left alone.
 TEST_F(RefreshRatesTest, SetRefreshRateOfKind2StoresInTheModeKeyOrDriverWide) {
-  emu::addDriverModeKey(registry(), kNode, 16, 800, 600, std::string("60,75"));
-  ASSERT_EQ(HAL_OK, hal->SetRefreshRate(75));
-  EXPECT_EQ(textBlock("75", 16), value(modeKey(16, 800, 600), "RefreshRate")->data);
-  EXPECT_FALSE(value(defaultKey(), "RefreshRate")) << "Default is not touched";
-  EXPECT_EQ(75u, onlyModeChange().dmDisplayFrequency);
+  struct Case {
+    const char* label;
+    std::function<void()> arrange;
+    std::string named, untouched;
+  } cases[] = {
+      {"viewport as the mode", [] {}, modeKey(16, 800, 600), modeKey(16, 1024, 768)},
+      {"viewport 1024x768", [this] { driver->viewportWidth = 1024, driver->viewportHeight = 768; },
+       modeKey(16, 1024, 768), modeKey(16, 800, 600)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    c.arrange();
+    emu::addDriverModeKey(registry(), kNode, 16, 800, 600, std::string("60,75"));
+    emu::addDriverModeKey(registry(), kNode, 16, 1024, 768, std::string("60,75"));
+    registry().setText(HKEY_LOCAL_MACHINE, c.untouched, "RefreshRate", "85");
+    ASSERT_EQ(HAL_OK, hal->SetRefreshRate(75));
+    EXPECT_EQ(textBlock("75", 16), dataOf(c.named, "RefreshRate"));
+    EXPECT_FALSE(value(defaultKey(), "RefreshRate")) << "Default is not touched";
+    EXPECT_EQ(75u, onlyModeChange().dmDisplayFrequency);
 
-  emu::machine().clearTrace();
-  EXPECT_EQ(HAL_OK, hal->SetRefreshRate(-1));
-  EXPECT_EQ(textBlock("-1", 16), value(defaultKey(), "RefreshRate")->data);
-  EXPECT_FALSE(value(modeKey(16, 800, 600), "RefreshRate"));
-  EXPECT_EQ(0xFFFFFFFFu, onlyModeChange().dmDisplayFrequency);
+    emu::machine().clearTrace();
+    EXPECT_EQ(HAL_OK, hal->SetRefreshRate(-1));
+    EXPECT_EQ(textBlock("-1", 16), dataOf(defaultKey(), "RefreshRate"));
+    EXPECT_FALSE(value(c.named, "RefreshRate"));
+    EXPECT_EQ(0xFFFFFFFFu, onlyModeChange().dmDisplayFrequency);
+    EXPECT_EQ(textBlock("85", 3), dataOf(c.untouched, "RefreshRate")) << "the other resolution's key is not touched";
+  }
 }
 
 TEST_F(RefreshRatesTest, SetRefreshRateReturnsTheSystemsAnswerAfterStoring) {
@@ -366,29 +425,46 @@ TEST_F(RefreshRatesTest, ResetNamesTheViewportResolution) {
   }
 }
 
+// "Resolution" is scanned as "%d,%d": blanks may lead each number but not
+// the comma. The values left show which width and height were used.
 TEST_F(RefreshRatesTest, ResetInFailSafeBootClearsTheStoredResolutionsValues) {
-  build(emu::MachineBuilder::failSafeBoot());
-  emu::setDisplaySettings(registry(), std::string("85"), std::string("800,600"), std::string("16"));
-  const std::string modes16 = modeKey(16, 800, 600), modes8 = modeKey(8, 800, 600);
-  for (const char* name : {"KVDrv800x600", "KVDrv800x600@0", "KVDrv800x600@85", "KVDrv800x600@255",
-                           "KVDrv800x600@256", "KVDrv640x480", "RefreshRate"})
-    registry().setText(HKEY_LOCAL_MACHINE, defaultKey(), name, "85");
-  for (const char* name : {"KVDrv800x600", "RefreshRate", "KVDrv@85"})
-    registry().setText(HKEY_LOCAL_MACHINE, modes16, name, "85");
-  for (const char* name : {"KVDrv@0", "KVDrv@85", "KVDrv@255", "KVDrv@256", "RefreshRate"})
-    registry().setText(HKEY_LOCAL_MACHINE, modes8, name, "85");
-  emu::machine().clearTrace();
+  struct Case {
+    const char* label;
+    std::string resolution;
+    uint32_t width, height;
+  } cases[] = {
+      {"800,600", "800,600", 800, 600},
+      {"a blank before the comma ends the scan", "800 ,600", 800, 0},
+      {"blanks before each number", " 800, 600", 800, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    build(emu::MachineBuilder::failSafeBoot());
+    emu::setDisplaySettings(registry(), std::string("85"), c.resolution, std::string("16"));
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string modes16 = modeKey(16, c.width, c.height), modes8 = modeKey(8, c.width, c.height);
+    for (const std::string& name : {"KVDrv" + size, "KVDrv" + size + "@0", "KVDrv" + size + "@85",
+                                    "KVDrv" + size + "@255", "KVDrv" + size + "@256", std::string("KVDrv640x480"),
+                                    std::string("RefreshRate")})
+      registry().setText(HKEY_LOCAL_MACHINE, defaultKey(), name, "85");
+    for (const std::string& name : {"KVDrv" + size, std::string("RefreshRate"), std::string("KVDrv@85")})
+      registry().setText(HKEY_LOCAL_MACHINE, modes16, name, "85");
+    for (const char* name : {"KVDrv@0", "KVDrv@85", "KVDrv@255", "KVDrv@256", "RefreshRate"})
+      registry().setText(HKEY_LOCAL_MACHINE, modes8, name, "85");
+    emu::machine().clearTrace();
 
-  EXPECT_EQ(HAL_RESTART, hal->ResetRefreshRate());
-  EXPECT_TRUE(emu::machine().escapes().empty());
-  EXPECT_TRUE(emu::machine().modeChanges().empty());
-  EXPECT_EQ(Bytes({'0', 0}), value(defaultKey(), "RefreshRate")->data) << "the digit and its terminator";
-  EXPECT_EQ((std::vector<std::string>{"KVDrv800x600@256", "KVDrv640x480", "RefreshRate"}),
-            registry().valueNames(HKEY_LOCAL_MACHINE, defaultKey()));
-  EXPECT_EQ((std::vector<std::string>{"KVDrv@85"}), registry().valueNames(HKEY_LOCAL_MACHINE, modes16))
-      << "the mode's stored choice does not survive the recovery";
-  EXPECT_EQ((std::vector<std::string>{"KVDrv@256", "RefreshRate"}), registry().valueNames(HKEY_LOCAL_MACHINE, modes8));
-  EXPECT_EQ(1 + 256 + 2 + 256, emu::machine().callCount("RegDeleteValueA"));
+    EXPECT_EQ(HAL_RESTART, hal->ResetRefreshRate());
+    EXPECT_TRUE(emu::machine().escapes().empty());
+    EXPECT_TRUE(emu::machine().modeChanges().empty());
+    EXPECT_EQ(Bytes({'0', 0}), dataOf(defaultKey(), "RefreshRate")) << "the digit and its terminator";
+    EXPECT_EQ((std::vector<std::string>{"KVDrv" + size + "@256", "KVDrv640x480", "RefreshRate"}),
+              registry().valueNames(HKEY_LOCAL_MACHINE, defaultKey()));
+    EXPECT_EQ((std::vector<std::string>{"KVDrv@85"}), registry().valueNames(HKEY_LOCAL_MACHINE, modes16))
+        << "the mode's stored choice does not survive the recovery";
+    EXPECT_EQ((std::vector<std::string>{"KVDrv@256", "RefreshRate"}),
+              registry().valueNames(HKEY_LOCAL_MACHINE, modes8));
+    EXPECT_EQ(1 + 256 + 2 + 256, emu::machine().callCount("RegDeleteValueA"));
+  }
 }
 
 TEST_F(RefreshRatesTest, ResetInFailSafeBootWithoutAnyKey) {

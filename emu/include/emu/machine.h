@@ -198,6 +198,8 @@ struct ModeChangeCall {
   std::optional<std::string> device;  // device name passed (nullopt: null)
   std::optional<DEVMODEA> devMode;    // a copy of the 156 bytes passed (nullopt: null)
   DWORD flags = 0;
+  HWND window = nullptr;   // ChangeDisplaySettingsExA's window and parameter as
+  LPVOID param = nullptr;  // passed (null for ChangeDisplaySettingsA, which has none)
   LONG result = 0;
 };
 
