@@ -63,6 +63,33 @@ bool RegistryKey::DeleteValue(const CHAR* valueName) {
   return RegDeleteValueA(openKey_, valueName) == ERROR_SUCCESS;
 }
 
+bool readTextFromKey(const CHAR* path, bool usable, const CHAR* valueName, CHAR* text, DWORD size,
+                     const CHAR* defaultText) {
+  copyText(text, size, defaultText);
+  if (!usable) return false;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return false;
+  key.ReadText(valueName, text, size, defaultText);
+  key.CloseKey();
+  return true;
+}
+
+void writeTextToKey(const CHAR* path, bool usable, const CHAR* valueName, const void* data, DWORD length) {
+  if (!usable) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.WriteText(valueName, data, length);
+  key.CloseKey();
+}
+
+void deleteValueFromKey(const CHAR* path, bool usable, const CHAR* valueName) {
+  if (!usable) return;
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!key.OpenKey(path)) return;
+  key.DeleteValue(valueName);
+  key.CloseKey();
+}
+
 bool formatDriverDefaultKey(CHAR* path, const CHAR* driverNode) {
   clearBytes(path, REGISTRY_PATH_SIZE);
   if (driverNode[0] == 0) return false;

@@ -36,6 +36,17 @@ class RegistryKey {
   HKEY openKey_;
 };
 
+// One value of an existing key below HKEY_LOCAL_MACHINE, in one open/close.
+// `usable` is the answer of the path's formatter: false (no driver node)
+// skips the key, as does a key that does not open.
+//
+// Reads into `text` of `size` bytes, which holds `defaultText` unless the
+// value was read; answers whether the key opened.
+bool readTextFromKey(const CHAR* path, bool usable, const CHAR* valueName, CHAR* text, DWORD size,
+                     const CHAR* defaultText);
+void writeTextToKey(const CHAR* path, bool usable, const CHAR* valueName, const void* data, DWORD length);
+void deleteValueFromKey(const CHAR* path, bool usable, const CHAR* valueName);
+
 // Buffer sizes for formatted key paths and value names.
 const DWORD REGISTRY_PATH_SIZE = 512;
 const DWORD REGISTRY_VALUE_NAME_SIZE = 64;

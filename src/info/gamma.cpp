@@ -53,10 +53,8 @@ void storeGammaTable(const DisplayHal* hal, const BYTE* packet) {
 }
 
 void deleteStoredGammaTable(const DisplayHal* hal) {
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!openDriverDefaultKey(hal, key)) return;
-  key.DeleteValue(kValueGammaTable);
-  key.CloseKey();
+  CHAR path[REGISTRY_PATH_SIZE];
+  deleteValueFromKey(path, formatDriverDefaultKey(path, hal->DriverNode), kValueGammaTable);
 }
 
 }  // namespace

@@ -172,10 +172,7 @@ void storeGeometry(const CHAR* path, const CHAR* name, const AdjustPairs& pairs)
   clearBytes(content, sizeof content);
   wsprintfA(content, "mon0,%d,%d,%d,%d", (int)pairs.aFirst, (int)pairs.aSecond, (int)pairs.bFirst,
             (int)pairs.bSecond);
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
-  key.WriteText(name, content, sizeof content);
-  key.CloseKey();
+  writeTextToKey(path, true, name, content, sizeof content);
 }
 
 // Sets pair A (command 15) or B (command 17): the registry is written before

@@ -28,29 +28,7 @@ bool isSpecialRate(LONG rate) { return rate == 0 || rate == -1; }
 // Reads one text value of an existing key into `text` (REGISTRY_TEXT_SIZE
 // bytes); false, with the default text, when the key does not open.
 bool readKeyText(const CHAR* path, bool pathUsable, const CHAR* valueName, CHAR* text, const CHAR* defaultText) {
-  copyText(text, REGISTRY_TEXT_SIZE, defaultText);
-  if (!pathUsable) return false;
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return false;
-  key.ReadText(valueName, text, REGISTRY_TEXT_SIZE, defaultText);
-  key.CloseKey();
-  return true;
-}
-
-void deleteKeyValue(const CHAR* path, bool pathUsable, const CHAR* valueName) {
-  if (!pathUsable) return;
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
-  key.DeleteValue(valueName);
-  key.CloseKey();
-}
-
-void writeKeyText(const CHAR* path, bool pathUsable, const CHAR* valueName, const CHAR* data, DWORD length) {
-  if (!pathUsable) return;
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
-  key.WriteText(valueName, data, length);
-  key.CloseKey();
+  return readTextFromKey(path, pathUsable, valueName, text, REGISTRY_TEXT_SIZE, defaultText);
 }
 
 // The output list: 0, -1, then the rates.
@@ -178,13 +156,13 @@ void storeRateKind2(const DisplayHal* hal, LONG rate, DWORD width, DWORD height,
                     const CHAR* rateText) {
   CHAR path[REGISTRY_PATH_SIZE];
   if (isSpecialRate(rate))
-    writeKeyText(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, rateText,
+    writeTextToKey(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, rateText,
                  RATE_TEXT_LENGTH);
   bool modeKey = formatModeKey(path, hal->DriverNode, depth, width, height);
   if (isSpecialRate(rate))
-    deleteKeyValue(path, modeKey, kValueRefreshRate);
+    deleteValueFromKey(path, modeKey, kValueRefreshRate);
   else
-    writeKeyText(path, modeKey, kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+    writeTextToKey(path, modeKey, kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
 }
 
 // The geometry values of one resolution for every rate, from an open key:
@@ -334,10 +312,10 @@ HalResult STDMETHODCALLTYPE DisplayHal::ResetRefreshRate() {
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
   if (kind == ESC_KIND_8888) {
     formatGeometryValueName(name, width, height, refresh);
-    deleteKeyValue(path, formatDriverDefaultKey(path, DriverNode), name);
+    deleteValueFromKey(path, formatDriverDefaultKey(path, DriverNode), name);
   } else if (kind == ESC_KIND_8889) {
     formatGeometryDepth8ValueName(name, refresh);
-    deleteKeyValue(path, formatModeKeyDepth8(path, DriverNode, width, height), name);
+    deleteValueFromKey(path, formatModeKeyDepth8(path, DriverNode, width, height), name);
   } else {
     return HAL_FAIL;
   }

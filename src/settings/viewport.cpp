@@ -70,14 +70,11 @@ void storeViewportSize(DisplayHal* hal, DWORD width, DWORD height) {
   wsprintfA(content, "vpd0,%d,%d", (int)width, (int)height);
   DWORD modeWidth, modeHeight, modeDepth;
   hal->asModes()->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
-  if (!formatDriverDefaultKey(path, hal->DriverNode)) return;
-  RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
+  bool usable = formatDriverDefaultKey(path, hal->DriverNode);
   if (width == modeWidth && height == modeHeight)
-    key.DeleteValue(kValueViewportSize);
+    deleteValueFromKey(path, usable, kValueViewportSize);
   else
-    key.WriteText(kValueViewportSize, content, sizeof content);
-  key.CloseKey();
+    writeTextToKey(path, usable, kValueViewportSize, content, sizeof content);
 }
 
 }  // namespace
