@@ -685,23 +685,20 @@ bool parseMode(const std::string& text, DWORD& width, DWORD& height, DWORD* bits
   return true;
 }
 
-void addDisplayCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands) {
-  (void)options;
+void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<Command>& commands) {
+  CommandArguments& a = arguments;
   CLI::App* devices = app.add_subcommand("devices", "List the display devices and the escapes their drivers answer");
   commands.push_back({devices, devicesCommand, nullptr});
 
   deviceCommand(app, "modes", "List the display modes the system offers", commands, modesCommand);
 
   auto* mode = deviceCommand(app, "mode", "Show the mode in effect (or: mode set WIDTHxHEIGHT[xBPP])", commands, modeCommand);
-  static std::string modeArg;
-  static bool modeForce = false;
-  static int modeConfirm = 0;
-  auto* modeSet = deviceCommand(*mode, "set", "Change the display mode", commands, [](Session& s) {
-    modeSetCommand(s, modeArg, modeForce, modeConfirm);
+  auto* modeSet = deviceCommand(*mode, "set", "Change the display mode", commands, [&a](Session& s) {
+    modeSetCommand(s, a.mode, a.modeForce, a.modeConfirm);
   });
-  modeSet->add_option("MODE", modeArg, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
-  modeSet->add_flag("--force", modeForce, "Try a mode that 'kvctl modes' does not list");
-  modeSet->add_option("--confirm", modeConfirm, "Ask to keep the change; restore it after SECONDS without a yes")
+  modeSet->add_option("MODE", a.mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
+  modeSet->add_flag("--force", a.modeForce, "Try a mode that 'kvctl modes' does not list");
+  modeSet->add_option("--confirm", a.modeConfirm, "Ask to keep the change; restore it after SECONDS without a yes")
       ->check(CLI::Range(1, 3600));
 
   deviceCommand(app, "resolutions", "List the resolutions of the driver's viewport for the mode in effect", commands,
@@ -709,24 +706,19 @@ void addDisplayCommands(CLI::App& app, GlobalOptions& options, std::vector<Comma
 
   auto* viewport = deviceCommand(app, "viewport", "Show the viewport size and origin (or: viewport set)", commands,
                                  viewportCommand);
-  static std::string viewportSize;
-  static std::vector<std::string> viewportOrigin;
-  auto* viewportSet = deviceCommand(*viewport, "set", "Set the viewport size and/or origin", commands, [](Session& s) {
-    viewportSetCommand(s, viewportSize, viewportOrigin);
+  auto* viewportSet = deviceCommand(*viewport, "set", "Set the viewport size and/or origin", commands, [&a](Session& s) {
+    viewportSetCommand(s, a.viewportSize, a.viewportOrigin);
   });
-  viewportSet->add_option("SIZE", viewportSize, "WIDTHxHEIGHT");
-  viewportSet->add_option("--origin", viewportOrigin, "FIRST SECOND")->expected(2)->allow_extra_args(false);
+  viewportSet->add_option("SIZE", a.viewportSize, "WIDTHxHEIGHT");
+  viewportSet->add_option("--origin", a.viewportOrigin, "FIRST SECOND")->expected(2)->allow_extra_args(false);
 
   auto* refresh = deviceCommand(app, "refresh", "Show the refresh rates: offered, stored choice, in effect", commands,
                                 refreshCommand);
-  static std::string refreshArg;
-  static bool refreshForce = false;
-  static int refreshConfirm = 0;
   auto* refreshSet = deviceCommand(*refresh, "set", "Set the refresh rate: N hertz, default or optimal", commands,
-                                   [](Session& s) { refreshSetCommand(s, refreshArg, refreshForce, refreshConfirm); });
-  refreshSet->add_option("RATE", refreshArg, "hertz, \"default\" or \"optimal\"")->required();
-  refreshSet->add_flag("--force", refreshForce, "Try a rate that 'kvctl refresh' does not offer");
-  refreshSet->add_option("--confirm", refreshConfirm, "Ask to keep the change; restore it after SECONDS without a yes")
+                                   [&a](Session& s) { refreshSetCommand(s, a.refresh, a.refreshForce, a.refreshConfirm); });
+  refreshSet->add_option("RATE", a.refresh, "hertz, \"default\" or \"optimal\"")->required();
+  refreshSet->add_flag("--force", a.refreshForce, "Try a rate that 'kvctl refresh' does not offer");
+  refreshSet->add_option("--confirm", a.refreshConfirm, "Ask to keep the change; restore it after SECONDS without a yes")
       ->check(CLI::Range(1, 3600));
   deviceCommand(*refresh, "reset", "Remove the stored geometry of the mode and rate, and apply the rate again",
                 commands, refreshResetCommand);
@@ -738,37 +730,32 @@ void addDisplayCommands(CLI::App& app, GlobalOptions& options, std::vector<Comma
   for (char pair : {'a', 'b'}) {
     auto* sub = deviceCommand(*adjust, std::string(1, pair), std::string("Monitor geometry pair ") + char(toupper(pair)),
                               commands, [pair](Session& s) { adjustCommand(s, pair); });
-    static std::string values[2][2];
-    std::string* mine = values[pair - 'a'];
+    std::string* mine = a.adjust[pair - 'a'];
     auto* set = deviceCommand(*sub, "set", "Set the pair", commands,
                               [pair, mine](Session& s) { adjustSetCommand(s, pair, mine[0], mine[1]); });
     set->add_option("FIRST", mine[0], "signed whole number")->required();
     set->add_option("SECOND", mine[1], "signed whole number")->required();
   }
 
-  static std::string plot;
   auto* gamma = deviceCommand(app, "gamma", "Show gamma support and the ramp (or: gamma set, gamma reset)", commands,
-                              [](Session& s) { gammaCommand(s, plot); });
-  gamma->add_option("--plot", plot, "Also draw the three curves into FILE.svg");
-  static std::string gammaSource;
+                              [&a](Session& s) { gammaCommand(s, a.gammaPlot); });
+  gamma->add_option("--plot", a.gammaPlot, "Also draw the three curves into FILE.svg");
   auto* gammaSet = deviceCommand(*gamma, "set", "Set the ramp from a gamma value (G or R,G,B) or a CSV/JSON file",
-                                 commands, [](Session& s) { gammaSetCommand(s, gammaSource); });
-  gammaSet->add_option("SOURCE", gammaSource, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
+                                 commands, [&a](Session& s) { gammaSetCommand(s, a.gammaSource); });
+  gammaSet->add_option("SOURCE", a.gammaSource, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
   deviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, gammaResetCommand);
 
   deviceCommand(app, "info", "Show everything the driver reports about itself and its files", commands, infoCommand);
 
   CLI::App* profile = app.add_subcommand("profile", "Save or apply every setting of a device as one JSON file");
   profile->require_subcommand(1);
-  static std::string profileFile;
-  static bool profileForce = false;
   auto* save = deviceCommand(*profile, "save", "Save the device's settings", commands,
-                             [](Session& s) { profileSaveCommand(s, profileFile); });
-  save->add_option("FILE", profileFile, "profile file (JSON)")->required();
+                             [&a](Session& s) { profileSaveCommand(s, a.profileFile); });
+  save->add_option("FILE", a.profileFile, "profile file (JSON)")->required();
   auto* apply = deviceCommand(*profile, "apply", "Apply a saved profile", commands,
-                              [](Session& s) { profileApplyCommand(s, profileFile, profileForce); });
-  apply->add_option("FILE", profileFile, "profile file (JSON)")->required();
-  apply->add_flag("--force", profileForce, "Apply a mode that the system does not list");
+                              [&a](Session& s) { profileApplyCommand(s, a.profileFile, a.profileForce); });
+  apply->add_option("FILE", a.profileFile, "profile file (JSON)")->required();
+  apply->add_flag("--force", a.profileForce, "Apply a mode that the system does not list");
 }
 
 }  // namespace kvctl

@@ -26,8 +26,26 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What the display commands' arguments parse into. The caller owns it for
+// as long as the parsed commands may run.
+struct CommandArguments {
+  std::string mode;
+  bool modeForce = false;
+  int modeConfirm = 0;
+  std::string viewportSize;
+  std::vector<std::string> viewportOrigin;
+  std::string refresh;
+  bool refreshForce = false;
+  int refreshConfirm = 0;
+  std::string adjust[2][2];  // pair a, b: first, second
+  std::string gammaPlot;
+  std::string gammaSource;
+  std::string profileFile;
+  bool profileForce = false;
+};
+
 // The commands that work through the library, on both builds.
-void addDisplayCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands);
+void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<Command>& commands);
 // machine, registry, trace: on the emulated machine only (on Windows they say so).
 void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands);
 
