@@ -148,7 +148,12 @@ TEST_F(KvctlTest, FailuresGiveOneLineAndTheirExitStatus) {
        "kvctl: the display driver of \\\\.\\Display1 does not answer the KVHAL escapes (8889 or 8888)"},
       {"gamma without escapes", "nodriver", {"gamma", "set", "1.5"}, 14, "kvctl: the display driver of"},
       {"fail-safe boot", "failsafe", {"refresh", "set", "75"}, 19, "kvctl: Windows is running in fail-safe boot"},
-      {"restart needed", "failsafe", {"refresh", "reset"}, 16, "kvctl: the system needs a restart"},
+      {"restart needed", "failsafe", {"refresh", "reset"}, 16,
+       "kvctl: Windows is running in fail-safe boot, so kvctl could reset the refresh rate only in the stored "
+       "settings; restart Windows normally to use them"},
+      {"forced bad rate", "default", {"refresh", "set", "70", "--force"}, 11,
+       "kvctl: the system could not set the refresh rate to 70 Hz on \\\\.\\Display1; choose a mode that "
+       "'kvctl modes' lists and a rate that 'kvctl refresh' offers"},
       {"forced bad mode", "default", {"mode", "set", "1152x864x16", "--force"}, 11,
        "kvctl: the system could not change the mode to 1152x864x16"},
       {"no such device", "default", {"--device", "Display9", "mode"}, 4,
@@ -173,6 +178,7 @@ TEST_F(KvctlTest, BadArgumentsPrintUsageAndNeverReachTheLibrary) {
       {"refresh", "set", "256"},           {"refresh", "set", "fast"},    {"gamma", "set", "20"},
       {"viewport", "set", "--origin", "1"}, {"adjust", "a", "set", "1", "x"}, {"adjust", "c"},
       {"nonsense"},                        {"mode", "set", "800x600", "--confirm", "0"},
+      {"gamma", "set", "1,2"},             {"--device", "Display9", "mode", "set", "0x0"},
   };
   std::string dir = newMachine();
   ASSERT_EQ(kvctl(dir, {"mode"}).status, 0);
@@ -180,11 +186,40 @@ TEST_F(KvctlTest, BadArgumentsPrintUsageAndNeverReachTheLibrary) {
     SCOPED_TRACE(args.back());
     Result run = kvctl(dir, args);
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Usage: kvctl "), std::string::npos) << run.err;
     // The last trace is still the one of "kvctl mode": nothing reached the library.
     EXPECT_NE(kvctl(dir, {"--json", "trace"}).out.find("\"command\": \"kvctl --machine"), std::string::npos);
     EXPECT_NE(readFile(dir + "/trace.json").find(" mode\""), std::string::npos);
   }
+}
+
+TEST_F(KvctlTest, UsageNamesTheWholeCommandAndAnUnknownOne) {
+  std::string dir = newMachine();
+  Result missing = kvctl(dir, {"gamma", "set"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("\nUsage: kvctl gamma set [OPTIONS] SOURCE\n"), std::string::npos) << missing.err;
+  EXPECT_NE(kvctl(dir, {"adjust", "a", "set", "--help"}).out.find("Usage: kvctl adjust a set [OPTIONS] FIRST SECOND\n"),
+            std::string::npos);
+  Result unknown = kvctl(dir, {"nonsense"});
+  EXPECT_EQ(unknown.err.rfind("kvctl: unknown command \"nonsense\"\n", 0), 0u) << unknown.err;
+}
+
+TEST_F(KvctlTest, ArgumentsAreCheckedBeforeTheDeviceIsOpened) {
+  // On a fail-safe machine opening the device prints a note first.
+  std::string dir = newMachine("failsafe");
+  Result run = kvctl(dir, {"mode", "set", "0x0"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("kvctl: the mode must be WIDTHxHEIGHT", 0), 0u) << run.err;
+  EXPECT_EQ(kvctl(dir, {"trace"}).status, 8);  // no command has reached the library yet
+}
+
+TEST_F(KvctlTest, MachineOptionNamingNoMachineMakesNone) {
+  std::string dir = scratch_ + "/typo";
+  Result run = kvctl(dir, {"refresh", "set", "85"});
+  EXPECT_EQ(run.status, 8);
+  EXPECT_EQ(run.err, "kvctl: there is no machine in " + dir + "; make one with 'kvctl machine new " + dir +
+                         "' (add --preset win95, failsafe or nodriver for another machine)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 TEST_F(KvctlTest, Windows95PresetHasOneDisplayNamedDisplay) {

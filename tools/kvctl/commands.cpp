@@ -142,14 +142,19 @@ void confirmedChange(Session& s, int confirmSeconds, const std::string& what, js
   throw CommandError(kExitRestored, "the change to " + what + " was not confirmed; the previous setting is back");
 }
 
-void modeSetCommand(Session& s, const std::string& text, bool force, int confirmSeconds) {
+// The mode of `mode set`; bitsPerPixel 0 when not given (keep the current depth).
+Mode modeArgument(const std::string& text) {
   Mode wanted;
-  DWORD bits = 0;
-  if (!parseMode(text, wanted.width, wanted.height, &bits)) {
+  if (!parseMode(text, wanted.width, wanted.height, &wanted.bitsPerPixel)) {
     throw UsageError("the mode must be WIDTHxHEIGHT or WIDTHxHEIGHTxBPP (for example 1024x768x16), not \"" + text + "\"");
   }
+  return wanted;
+}
+
+void modeSetCommand(Session& s, const std::string& text, bool force, int confirmSeconds) {
+  Mode wanted = modeArgument(text);
   Mode previous = currentMode(s);
-  wanted.bitsPerPixel = bits ? bits : previous.bitsPerPixel;
+  if (!wanted.bitsPerPixel) wanted.bitsPerPixel = previous.bitsPerPixel;
   if (!force) {
     std::vector<Mode> modes;
     s.hal().enumModes(modes);
@@ -201,9 +206,8 @@ void viewportCommand(Session& s) {
   s.check(origin, "read the viewport origin");
 }
 
-void viewportSetCommand(Session& s, const std::string& size, const std::vector<std::string>& origin) {
-  DWORD width = 0, height = 0;
-  long first = 0, second = 0;
+void viewportArguments(const std::string& size, const std::vector<std::string>& origin, DWORD& width,
+                       DWORD& height, long& first, long& second) {
   if (size.empty() && origin.empty()) throw UsageError("give a size WIDTHxHEIGHT, --origin FIRST SECOND, or both");
   if (!size.empty() && !parseMode(size, width, height, nullptr)) {
     throw UsageError("the viewport size must be WIDTHxHEIGHT (for example 800x600), not \"" + size + "\"");
@@ -212,6 +216,12 @@ void viewportSetCommand(Session& s, const std::string& size, const std::vector<s
                           !parseInteger(origin[1], -kMaxPixels, kMaxPixels, second))) {
     throw UsageError("--origin takes two whole numbers from -65535 to 65535");
   }
+}
+
+void viewportSetCommand(Session& s, const std::string& size, const std::vector<std::string>& origin) {
+  DWORD width = 0, height = 0;
+  long first = 0, second = 0;
+  viewportArguments(size, origin, width, height, first, second);
   json j = {{"device", s.device()}};
   std::string plain;
   if (!size.empty()) {
@@ -262,16 +272,20 @@ void refreshCommand(Session& s) {
   s.check(listed, "list the refresh rates");
 }
 
-void refreshSetCommand(Session& s, const std::string& text, bool force, int confirmSeconds) {
+// N hertz, 0 for "default", -1 for "optimal".
+long rateArgument(const std::string& text) {
   long rate = 0;
-  if (text == "default") {
-    rate = 0;
-  } else if (text == "optimal") {
-    rate = -1;
-  } else if (!parseInteger(text, 1, kMaxRefresh, rate)) {
+  if (text == "default") return 0;
+  if (text == "optimal") return -1;
+  if (!parseInteger(text, 1, kMaxRefresh, rate)) {
     throw UsageError("the refresh rate must be a number of hertz from 1 to 255, \"default\" or \"optimal\", not \"" +
                      text + "\"");
   }
+  return rate;
+}
+
+void refreshSetCommand(Session& s, const std::string& text, bool force, int confirmSeconds) {
+  long rate = rateArgument(text);
   if (rate > 0 && !force) {
     std::vector<LONG> list;
     if (s.hal().enumRefreshRates(list) == HAL_OK) {
@@ -368,12 +382,16 @@ void adjustCommand(Session& s, char pair) {
   s.emit(j, facts.text());
 }
 
-void adjustSetCommand(Session& s, char pair, const std::string& firstText, const std::string& secondText) {
-  long first = 0, second = 0;
+void adjustArguments(const std::string& firstText, const std::string& secondText, long& first, long& second) {
   if (!parseInteger(firstText, -2147483647L - 1, 2147483647L, first) ||
       !parseInteger(secondText, -2147483647L - 1, 2147483647L, second)) {
     throw UsageError("the two geometry values must be whole numbers (32-bit)");
   }
+}
+
+void adjustSetCommand(Session& s, char pair, const std::string& firstText, const std::string& secondText) {
+  long first = 0, second = 0;
+  adjustArguments(firstText, secondText, first, second);
   HalResult r = s.hal().setMonitorAdjust(pair, first, second);
   std::string name = std::string("geometry ") + static_cast<char>(toupper(pair));
   json j = {{"device", s.device()}, {"pair", std::string(1, pair)}, {"first", first}, {"second", second},
@@ -434,10 +452,10 @@ bool parseGammaValues(const std::string& text, double values[3]) {
   return true;
 }
 
-void gammaSetCommand(Session& s, const std::string& source) {
+// The ramp of `gamma set`: from gamma values or a ramp file; `j` gets which.
+GammaRamp gammaArgument(const std::string& source, json& j) {
   double values[3] = {1, 1, 1};
   GammaRamp ramp;
-  json j = {{"device", s.device()}};
   if (parseGammaValues(source, values)) {
     for (double v : values) {
       if (!(v >= kMinGamma && v <= kMaxGamma)) {
@@ -446,11 +464,21 @@ void gammaSetCommand(Session& s, const std::string& source) {
     }
     ramp = rampFromGamma(values[0], values[1], values[2]);
     j["gamma"] = {values[0], values[1], values[2]};
+  } else if (source.find_first_not_of("0123456789.,+-eE ") == std::string::npos && !std::ifstream(source)) {
+    // Numbers that are not one value or three: a mistyped value, not a file.
+    throw UsageError("give one gamma value G or three values R,G,B (each from 0.1 to 10), or a CSV/JSON ramp file, "
+                     "not \"" + source + "\"");
   } else {
     std::string error;
     if (!readRampFile(source, ramp, &error)) throw CommandError(kExitFile, error);
     j["file"] = source;
   }
+  return ramp;
+}
+
+void gammaSetCommand(Session& s, const std::string& source) {
+  json j = {{"device", s.device()}};
+  GammaRamp ramp = gammaArgument(source, j);
   HalResult r = s.hal().setGammaRamp(ramp);
   j["result"] = halResultName(r);
   s.check(r, "set the gamma ramp");
@@ -643,14 +671,17 @@ void profileApplyCommand(Session& s, const std::string& path, bool force) {
 }
 
 // Adds a subcommand whose action needs the device opened.
+// `check` looks at its arguments before the library is asked anything.
 CLI::App* deviceCommand(CLI::App& parent, const std::string& name, const std::string& description,
-                        std::vector<Command>& commands, std::function<void(Session&)> run) {
+                        std::vector<Command>& commands, std::function<void(Session&)> run,
+                        std::function<void()> check = nullptr) {
   CLI::App* sub = parent.add_subcommand(name, description);
-  commands.push_back({sub, [run](Session& s) {
+  commands.push_back({sub,
+                      [run](Session& s) {
                         s.openDevice();
                         run(s);
                       },
-                      nullptr});
+                      nullptr, std::move(check)});
   return sub;
 }
 
@@ -688,14 +719,14 @@ bool parseMode(const std::string& text, DWORD& width, DWORD& height, DWORD* bits
 void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<Command>& commands) {
   CommandArguments& a = arguments;
   CLI::App* devices = app.add_subcommand("devices", "List the display devices and the escapes their drivers answer");
-  commands.push_back({devices, devicesCommand, nullptr});
+  commands.push_back({devices, devicesCommand, nullptr, nullptr});
 
   deviceCommand(app, "modes", "List the display modes the system offers", commands, modesCommand);
 
   auto* mode = deviceCommand(app, "mode", "Show the mode in effect (or: mode set WIDTHxHEIGHT[xBPP])", commands, modeCommand);
-  auto* modeSet = deviceCommand(*mode, "set", "Change the display mode", commands, [&a](Session& s) {
-    modeSetCommand(s, a.mode, a.modeForce, a.modeConfirm);
-  });
+  auto* modeSet = deviceCommand(
+      *mode, "set", "Change the display mode", commands,
+      [&a](Session& s) { modeSetCommand(s, a.mode, a.modeForce, a.modeConfirm); }, [&a] { modeArgument(a.mode); });
   modeSet->add_option("MODE", a.mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
   modeSet->add_flag("--force", a.modeForce, "Try a mode that 'kvctl modes' does not list");
   modeSet->add_option("--confirm", a.modeConfirm, "Ask to keep the change; restore it after SECONDS without a yes")
@@ -706,16 +737,22 @@ void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<
 
   auto* viewport = deviceCommand(app, "viewport", "Show the viewport size and origin (or: viewport set)", commands,
                                  viewportCommand);
-  auto* viewportSet = deviceCommand(*viewport, "set", "Set the viewport size and/or origin", commands, [&a](Session& s) {
-    viewportSetCommand(s, a.viewportSize, a.viewportOrigin);
-  });
+  auto* viewportSet = deviceCommand(
+      *viewport, "set", "Set the viewport size and/or origin", commands,
+      [&a](Session& s) { viewportSetCommand(s, a.viewportSize, a.viewportOrigin); },
+      [&a] {
+        DWORD width = 0, height = 0;
+        long first = 0, second = 0;
+        viewportArguments(a.viewportSize, a.viewportOrigin, width, height, first, second);
+      });
   viewportSet->add_option("SIZE", a.viewportSize, "WIDTHxHEIGHT");
   viewportSet->add_option("--origin", a.viewportOrigin, "FIRST SECOND")->expected(2)->allow_extra_args(false);
 
   auto* refresh = deviceCommand(app, "refresh", "Show the refresh rates: offered, stored choice, in effect", commands,
                                 refreshCommand);
   auto* refreshSet = deviceCommand(*refresh, "set", "Set the refresh rate: N hertz, default or optimal", commands,
-                                   [&a](Session& s) { refreshSetCommand(s, a.refresh, a.refreshForce, a.refreshConfirm); });
+                                   [&a](Session& s) { refreshSetCommand(s, a.refresh, a.refreshForce, a.refreshConfirm); },
+                                   [&a] { rateArgument(a.refresh); });
   refreshSet->add_option("RATE", a.refresh, "hertz, \"default\" or \"optimal\"")->required();
   refreshSet->add_flag("--force", a.refreshForce, "Try a rate that 'kvctl refresh' does not offer");
   refreshSet->add_option("--confirm", a.refreshConfirm, "Ask to keep the change; restore it after SECONDS without a yes")
@@ -731,8 +768,12 @@ void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<
     auto* sub = deviceCommand(*adjust, std::string(1, pair), std::string("Monitor geometry pair ") + char(toupper(pair)),
                               commands, [pair](Session& s) { adjustCommand(s, pair); });
     std::string* mine = a.adjust[pair - 'a'];
-    auto* set = deviceCommand(*sub, "set", "Set the pair", commands,
-                              [pair, mine](Session& s) { adjustSetCommand(s, pair, mine[0], mine[1]); });
+    auto* set = deviceCommand(
+        *sub, "set", "Set the pair", commands, [pair, mine](Session& s) { adjustSetCommand(s, pair, mine[0], mine[1]); },
+        [mine] {
+          long first = 0, second = 0;
+          adjustArguments(mine[0], mine[1], first, second);
+        });
     set->add_option("FIRST", mine[0], "signed whole number")->required();
     set->add_option("SECOND", mine[1], "signed whole number")->required();
   }
@@ -741,7 +782,11 @@ void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<
                               [&a](Session& s) { gammaCommand(s, a.gammaPlot); });
   gamma->add_option("--plot", a.gammaPlot, "Also draw the three curves into FILE.svg");
   auto* gammaSet = deviceCommand(*gamma, "set", "Set the ramp from a gamma value (G or R,G,B) or a CSV/JSON file",
-                                 commands, [&a](Session& s) { gammaSetCommand(s, a.gammaSource); });
+                                 commands, [&a](Session& s) { gammaSetCommand(s, a.gammaSource); },
+                                 [&a] {
+                                   json unused;
+                                   gammaArgument(a.gammaSource, unused);
+                                 });
   gammaSet->add_option("SOURCE", a.gammaSource, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
   deviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, gammaResetCommand);
 
@@ -753,7 +798,8 @@ void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<
                              [&a](Session& s) { profileSaveCommand(s, a.profileFile); });
   save->add_option("FILE", a.profileFile, "profile file (JSON)")->required();
   auto* apply = deviceCommand(*profile, "apply", "Apply a saved profile", commands,
-                              [&a](Session& s) { profileApplyCommand(s, a.profileFile, a.profileForce); });
+                              [&a](Session& s) { profileApplyCommand(s, a.profileFile, a.profileForce); },
+                              [&a] { readProfile(a.profileFile); });
   apply->add_option("FILE", a.profileFile, "profile file (JSON)")->required();
   apply->add_flag("--force", a.profileForce, "Apply a mode that the system does not list");
 }

@@ -18,6 +18,9 @@ struct Command {
   CLI::App* app = nullptr;
   std::function<void(Session&)> run;      // when set: needs a session
   std::function<void()> runAlone;         // otherwise
+  // Checks the arguments (and reads the files they name) before anything
+  // reaches the library; throws UsageError or CommandError.
+  std::function<void()> check;
 };
 
 // Usage errors found after parsing (a malformed WIDTHxHEIGHT, a gamma out of

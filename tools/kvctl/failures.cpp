@@ -39,12 +39,17 @@ CommandError halFailure(const FailureContext& context, HalResult result, const s
                                            "; it may not support this (see 'kvctl info'), or try again");
     case HAL_MODE_FAILED:
       return CommandError(kExitModeFailed, "the system could not " + action + " on " + device +
-                                               "; choose a mode that 'kvctl modes' lists");
+                                               "; choose a mode that 'kvctl modes' lists and a rate that "
+                                               "'kvctl refresh' offers");
     case HAL_BAD_FLAGS:
       return CommandError(kExitBadFlags, "the system refused the request to " + action +
                                              " (bad flags); this is a fault of the display driver or the system, "
                                              "report it to the driver's maker");
     case HAL_RESTART:
+      if (context.failSafe) {
+        return CommandError(kExitRestart, "Windows is running in fail-safe boot, so kvctl could " + action +
+                                              " only in the stored settings; restart Windows normally to use them");
+      }
       return CommandError(kExitRestart, "the system needs a restart to " + action +
                                             "; the setting is stored, restart Windows to use it");
     case HAL_SAFE_MODE:

@@ -29,9 +29,27 @@ std::string commandLine(int argc, char** argv) {
   return line;
 }
 
+// The help of a (sub)command with its whole command line in the usage
+// line ("Usage: kvctl gamma set ..."), not only its own name.
+std::string helpOf(const CLI::App& app) {
+  std::string parents;
+  for (const CLI::App* parent = app.get_parent(); parent; parent = parent->get_parent()) {
+    parents = parent->get_name() + (parents.empty() ? "" : " " + parents);
+  }
+  return app.help(parents);
+}
+
 int usage(const CLI::App& app, const std::string& message) {
-  fprintf(stderr, "kvctl: %s\n\n%s", message.c_str(), app.help().c_str());
+  fprintf(stderr, "kvctl: %s\n\n%s", message.c_str(), helpOf(app).c_str());
   return kExitUsage;
+}
+
+// CLI11 reports a word that names no command as a missing subcommand; say
+// which word it was.
+std::string parseErrorText(const CLI::App& app, const CLI::ParseError& e) {
+  std::vector<std::string> extra = app.remaining(true);
+  if (!extra.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) return "unknown command \"" + extra.front() + "\"";
+  return e.what();
 }
 
 int run(const Command& command, const GlobalOptions& options, const std::string& line) {
@@ -39,6 +57,7 @@ int run(const Command& command, const GlobalOptions& options, const std::string&
     command.runAlone();
     return kExitOk;
   }
+  if (command.check) command.check();
   Session session(options);
   int status = kExitOk;
   std::string message;
@@ -64,7 +83,8 @@ int main(int argc, char** argv) {
   app.fallthrough();
   GlobalOptions options;
   app.add_option("--machine", options.machine,
-                 "Emulated machine folder (default: $KVCTL_MACHINE, else ~/.kvctl/machine)");
+                 "Emulated machine folder, made by 'kvctl machine new' (default: $KVCTL_MACHINE, "
+                 "else ~/.kvctl/machine, made on first use)");
   app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)");
   app.add_flag("--json", options.json, "Machine-readable output");
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");
@@ -77,11 +97,11 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     const Command* command = chosenCommand(commands);
-    printf("%s", (command ? command->app : &app)->help().c_str());
+    printf("%s", command ? helpOf(*command->app).c_str() : app.help().c_str());
     return kExitOk;
   } catch (const CLI::ParseError& e) {
     const Command* command = chosenCommand(commands);
-    return usage(command ? *command->app : app, e.what());
+    return usage(command ? *command->app : app, parseErrorText(app, e));
   }
   const Command* command = chosenCommand(commands);
   if (!command) return usage(app, "give a command");

@@ -12,12 +12,26 @@ using nlohmann::json;
 
 std::string machineFolder(const std::string& given) { return given.empty() ? defaultMachineFolder() : given; }
 
-std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error) {
-  return HostBackend::open(machineFolder(machineDir), error);
+std::string noMachineMessage(const std::string& dir) {
+  return "there is no machine in " + dir + "; make one with 'kvctl machine new " + dir +
+         "' (add --preset win95, failsafe or nodriver for another machine)";
 }
 
-std::unique_ptr<HostBackend> HostBackend::open(const std::string& dir, std::string* error) {
-  if (!machineFolderExists(dir) && !createMachineFolder(dir, "default", error)) return nullptr;
+std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error) {
+  return HostBackend::open(machineDir, error);
+}
+
+std::unique_ptr<HostBackend> HostBackend::open(const std::string& given, std::string* error) {
+  std::string dir = machineFolder(given);
+  if (!machineFolderExists(dir)) {
+    // Only the default folder is made on first use: a --machine that names no
+    // machine is most likely a typo, and a fresh default machine would hide it.
+    if (!given.empty()) {
+      *error = noMachineMessage(dir);
+      return nullptr;
+    }
+    if (!createMachineFolder(dir, "default", error)) return nullptr;
+  }
   std::unique_ptr<emu::Machine> machine;
   auto backend = std::make_unique<HostBackend>();
   if (!loadMachineFolder(dir, machine, &backend->preset_, error)) return nullptr;

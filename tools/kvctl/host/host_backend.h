@@ -13,9 +13,10 @@ namespace kvctl {
 
 class HostBackend : public Backend {
  public:
-  // Loads the folder (making it from the default machine when it does not exist
-  // yet) and installs its machine as the current one.
-  static std::unique_ptr<HostBackend> open(const std::string& dir, std::string* error);
+  // Loads the folder --machine names (`given`), or the default folder, made
+  // from the default machine on first use, and installs its machine as the
+  // current one.
+  static std::unique_ptr<HostBackend> open(const std::string& given, std::string* error);
 
   IUnknown* createDisplayHal(HRESULT* hr) override;
   bool failSafeBoot() override;
@@ -36,5 +37,7 @@ class HostBackend : public Backend {
 
 // The folder --machine names, or the default one.
 std::string machineFolder(const std::string& given);
+// What to tell the user when `dir` holds no machine.
+std::string noMachineMessage(const std::string& dir);
 
 }  // namespace kvctl

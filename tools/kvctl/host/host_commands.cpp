@@ -50,7 +50,7 @@ json registryJson(const emu::Registry& registry, HKEY root, const std::string& p
 
 void registryCommand(const GlobalOptions& options, bool all) {
   std::string error;
-  auto backend = HostBackend::open(machineFolder(options.machine), &error);
+  auto backend = HostBackend::open(options.machine, &error);
   if (!backend) throw CommandError(kExitMachine, error);
   const emu::Registry& registry = emu::machine().registry();
   std::string text = "REGEDIT4\n\n";
@@ -98,6 +98,7 @@ std::string traceText(const json& trace) {
 
 void traceCommand(const GlobalOptions& options) {
   std::string dir = machineFolder(options.machine);
+  if (!machineFolderExists(dir)) throw CommandError(kExitMachine, noMachineMessage(dir));
   std::ifstream file(traceFile(dir), std::ios::binary);
   if (!file) {
     throw CommandError(kExitMachine, "no command has run on the machine in " + dir + " yet; run one (e.g. 'kvctl refresh') and then 'kvctl trace'");
@@ -131,15 +132,15 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Comma
   make->add_option("DIR", dir, "the folder to make")->required();
   make->add_option("--preset", preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
       ->check(CLI::IsMember(presetNames()));
-  commands.push_back({make, nullptr, [&options] { machineNewCommand(options, dir, preset); }});
+  commands.push_back({make, nullptr, [&options] { machineNewCommand(options, dir, preset); }, nullptr});
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
   static bool all = false;
   registry->add_flag("--all", all, "Show the whole registry");
-  commands.push_back({registry, nullptr, [&options] { registryCommand(options, all); }});
+  commands.push_back({registry, nullptr, [&options] { registryCommand(options, all); }, nullptr});
 
   CLI::App* trace = app.add_subcommand("trace", "Show the system calls and escapes of the last command");
-  commands.push_back({trace, nullptr, [&options] { traceCommand(options); }});
+  commands.push_back({trace, nullptr, [&options] { traceCommand(options); }, nullptr});
 }
 
 }  // namespace kvctl

@@ -50,7 +50,8 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Comma
     commands.push_back({sub, nullptr, [name] {
                           throw CommandError(kExitNotHere, "'" + name + "' works on the emulated machine only; on "
                                                            "Windows use the registry editor and the display settings");
-                        }});
+                        },
+                        nullptr});
   }
 }
 
