@@ -1,7 +1,9 @@
 #!/bin/bash
-# Builds the host configuration and runs the main program on the built-in
-# emulated Windows 98 machine: the kvctl client when it exists, else the demo.
-# Arguments are passed to the program.
+# Builds the host configuration and runs the kvctl client on the built-in
+# emulated Windows 98 machine. Arguments are passed to kvctl; with none, it
+# walks a utility's whole session on the primary display: the devices, then
+# its mode, resolutions, refresh rates, viewport, monitor and adjustments,
+# gamma ramp and driver facts.
 set -u
 cd "$(dirname "$0")/.." || exit 1
 bash scripts/install-deps.sh host || {
@@ -15,8 +17,15 @@ if ! { cmake --preset host && cmake --build --preset host --parallel "$(nproc 2>
   echo "run.sh: the host build failed (full log: $log)" >&2
   exit 1
 fi
-for program in build/host/tools/kvctl/kvctl build/host/tools/demo/kvhal_demo; do
-  [ -x "$program" ] && exec "$program" "$@"
+kvctl=build/host/tools/kvctl/kvctl
+[ -x "$kvctl" ] || { echo "run.sh: $kvctl was not built" >&2; exit 1; }
+[ "$#" -gt 0 ] && exec "$kvctl" "$@"
+
+status=0
+for command in devices mode resolutions refresh viewport monitor gamma info; do
+  echo "== kvctl $command"
+  "$kvctl" $command || status=1
+  echo
 done
-echo "run.sh: no program built (expected build/host/tools/kvctl/kvctl or build/host/tools/demo/kvhal_demo)" >&2
-exit 1
+echo "More: $0 --help (every command), e.g. $0 refresh set 85 --confirm 15"
+exit "$status"
