@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "client_object.h"
 #include "com/display_hal.h"
 #include "device/escape_channel.h"
 #include "device/platform_flags.h"
@@ -61,16 +62,8 @@ inline emu::MachineBuilder machineBuilder(MachineKind kind) {
 // starts it afresh, so each machine's USER32 is the one looked up.
 inline void resetProcessState() { g_multiMonitorShim = MultiMonitorShim{}; }
 
-// A new object through the module's class object, as a client makes one.
-inline DisplayHal* createObject() {
-  void* factory = nullptr;
-  if (DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, &factory) != S_OK) return nullptr;
-  void* object = nullptr;
-  HRESULT created = static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IDisplayDevices, &object);
-  static_cast<IClassFactory*>(factory)->Release();
-  if (created != S_OK) return nullptr;
-  return static_cast<DisplayHal*>(static_cast<IDisplayDevices*>(object));
-}
+// A new object as a client makes one (class object, CreateInstance).
+using client_object::createObject;
 
 // ---------------------------------------------------------------------------
 // Handles.

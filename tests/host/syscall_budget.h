@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "client_object.h"
 #include "com/display_hal.h"
 #include "device/platform_flags.h"
 #include "emu/machine.h"
@@ -291,15 +292,7 @@ inline emu::MachineBuilder machineFor(State state) {
 }
 
 // A new object as a client makes one (class object, CreateInstance).
-inline DisplayHal* createObject() {
-  void* factory = nullptr;
-  if (DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, &factory) != S_OK) return nullptr;
-  void* object = nullptr;
-  HRESULT created = static_cast<IClassFactory*>(factory)->CreateInstance(nullptr, IID_IDisplayDevices, &object);
-  static_cast<IClassFactory*>(factory)->Release();
-  if (created != S_OK) return nullptr;
-  return static_cast<DisplayHal*>(static_cast<IDisplayDevices*>(object));
-}
+using client_object::createObject;
 
 // Brings a new object into the state; false when the state cannot be reached.
 inline bool enterState(DisplayHal* hal, State state) {
