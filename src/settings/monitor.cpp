@@ -78,6 +78,8 @@ bool findMonitorHardwareKey(CHAR* hardwareKey) {
 }
 
 // The monitor's class key path, from the "Driver" value of its hardware key.
+// A missing or empty "Driver" names no class key (appending it would address
+// the class root itself).
 bool readMonitorClassPath(const CHAR* hardwareKey, CHAR* classPath) {
   CHAR path[MONITOR_PATH_SIZE];
   copyText(path, sizeof path, "Enum\\");
@@ -87,6 +89,7 @@ bool readMonitorClassPath(const CHAR* hardwareKey, CHAR* classPath) {
   CHAR driver[MONITOR_TEXT_SIZE];
   readMonitorText(key, "Driver", driver);
   RegCloseKey(key);
+  if (driver[0] == 0) return false;
   copyText(classPath, MONITOR_PATH_SIZE, kClassRoot);
   appendText(classPath, MONITOR_PATH_SIZE, "\\");
   appendText(classPath, MONITOR_PATH_SIZE, driver);

@@ -149,6 +149,40 @@ TEST_F(MonitorInfoTest, TheWalkFindsTheFirstMonitorNode) {
   }
 }
 
+// A hardware key without a usable "Driver" names no class key: the class
+// root (here given texts and a mode list of its own) is never opened.
+TEST_F(MonitorInfoTest, AHardwareKeyWithoutDriverOpensNoClassKey) {
+  const std::string kEnumKey = "Enum\\MONITOR\\DEFAULT_MONITOR\\0001";
+  struct Case {
+    const char* label;
+    std::function<void(emu::Registry&)> arrange;
+  } cases[] = {
+      {"no Driver value", [](emu::Registry& r) { emu::addMonitor(r, monitorWith([](auto& m) { m.driver.reset(); })); }},
+      {"an empty Driver value",
+       [&](emu::Registry& r) {
+         emu::addMonitor(r, monitorWith([](auto& m) { m.driver.reset(); }));
+         r.setText(HKEY_LOCAL_MACHINE, kEnumKey, "Driver", "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    build(emu::MachineBuilder());
+    c.arrange(registry());
+    const std::string classRoot = emu::driverClassKey("");
+    registry().setText(HKEY_LOCAL_MACHINE, classRoot, "DriverDesc", "class root");
+    registry().setText(HKEY_LOCAL_MACHINE, classRoot, "MaxResolution", "1280,1024");
+    registry().createKey(HKEY_LOCAL_MACHINE, classRoot + "Modes\\1280,1024");
+    MonitorInfoRecord record;
+    EXPECT_EQ(HAL_MODE_FAILED, getInfo(&record));
+    EXPECT_TRUE(allZero(record));
+    std::vector<std::string> opens = emu::machine().actions("RegOpenKeyExA");
+    ASSERT_EQ(3u, opens.size()) << emu::machine().actionsText();
+    EXPECT_NE(std::string::npos, opens[2].find(kEnumKey)) << "the last key opened is the hardware key: " << opens[2];
+    for (const std::string& open : opens) EXPECT_EQ(std::string::npos, open.find("Services\\Class")) << open;
+    EXPECT_EQ(3, emu::machine().callCount("RegCloseKey"));
+  }
+}
+
 TEST_F(MonitorInfoTest, EveryKeyIsOpenedForReadingAndClosed) {
   emu::addMonitor(registry(), {});
   MonitorInfoRecord record;
