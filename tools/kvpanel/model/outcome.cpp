@@ -1,0 +1,61 @@
+#include "outcome.h"
+
+#include "text.h"
+
+namespace kvpanel {
+
+Outcome wordsOutcome(HalResult result, const char* text) {
+  Outcome outcome{};
+  outcome.result = result;
+  copyText(outcome.text, sizeof outcome.text, text);
+  return outcome;
+}
+
+Outcome changeOutcome(HalResult result, const char* what) {
+  Outcome outcome{};
+  outcome.result = result;
+  TextWriter words(outcome.text, sizeof outcome.text);
+  switch (result) {
+    case HAL_OK:
+      outcome.confirm = true;
+      break;
+    case HAL_RESTART:
+      outcome.restart = true;
+      words.add("Windows must restart before ").add(what).add(" takes effect.");
+      break;
+    case HAL_MODE_FAILED:
+      words.add("Windows refused ").add(what).add("; the display was not changed.");
+      break;
+    case HAL_BAD_FLAGS:
+      words.add("Windows refused the request for ").add(what).add(" as malformed; the display was not changed.");
+      break;
+    case HAL_FAIL:
+      words.add("The display driver did not answer; ").add(what).add(" was not set.");
+      break;
+    default:
+      words.add("Setting ").add(what).add(" failed with result ").number(result).add(".");
+      break;
+  }
+  return outcome;
+}
+
+Outcome restoreOutcome(HalResult result, const char* what) {
+  Outcome outcome{};
+  outcome.result = result;
+  TextWriter words(outcome.text, sizeof outcome.text);
+  if (result == HAL_OK) {
+    words.add("The previous settings were restored: ").add(what).add(".");
+  } else if (result == HAL_RESTART) {
+    outcome.restart = true;
+    words.add("Windows must restart to restore ").add(what).add(".");
+  } else {
+    words.add("The previous settings (").add(what).add(") could not be restored: ");
+    if (result == HAL_MODE_FAILED) words.add("Windows refused them.");
+    else if (result == HAL_BAD_FLAGS) words.add("Windows called the request malformed.");
+    else if (result == HAL_FAIL) words.add("the display driver did not answer.");
+    else words.add("result ").number(result).add(".");
+  }
+  return outcome;
+}
+
+}  // namespace kvpanel

@@ -1,0 +1,118 @@
+#include "refresh_model.h"
+
+#include "names.h"
+
+namespace kvpanel {
+
+int RefreshModel::indexOf(LONG rate) const {
+  for (int i = 0; i < offeredCount_; ++i)
+    if (offered_[i] == rate) return i;
+  return -1;
+}
+
+// 0 and -1 keep the first two places; real rates go in ascending order.
+void RefreshModel::offer(LONG rate) {
+  if (indexOf(rate) >= 0 || offeredCount_ == KVHAL_MAX_REFRESH_RATES + 1) return;
+  if (rate < -1) return;
+  int at = offeredCount_++;
+  while (at > 2 && rate < offered_[at - 1]) {
+    offered_[at] = offered_[at - 1];
+    --at;
+  }
+  offered_[at] = rate;
+}
+
+void RefreshModel::load(Session& session) {
+  mark_.loaded(session);
+  state_ = session.driverState();
+  mode_ = Mode{};
+  session.hal().modes->GetCurrentMode(&mode_.width, &mode_.height, &mode_.bitsPerPixel);
+  listedCount_ = 0;
+  listResult_ = session.hal().monitor->EnumRefreshRates(&listedCount_, listed_);
+  if (listedCount_ > KVHAL_MAX_REFRESH_RATES) listedCount_ = KVHAL_MAX_REFRESH_RATES;
+  stored_ = inEffect_ = 0;
+  rateResult_ = session.hal().monitor->GetRefreshRate(&stored_, &inEffect_);
+  offeredCount_ = 0;
+  chosen_ = -1;
+  if (!canChoose()) return;
+  offer(0);
+  offer(-1);
+  // Entries 0 and 1 of the list are the two special values; a 0 further on
+  // comes from an empty item of a stored list and is no rate.
+  for (DWORD i = 2; i < listedCount_; ++i)
+    if (listed_[i] > 0) offer(listed_[i]);
+  offer(stored_);
+  chosen_ = indexOf(stored_);
+}
+
+bool RefreshModel::canReset() const {
+  if (state_ == kFailSafe) return rateResult_ == HAL_SAFE_MODE;
+  return state_ == kDriverAnswering && rateResult_ == HAL_OK;
+}
+
+const char* RefreshModel::note() const {
+  switch (state_) {
+    case kFailSafe:
+      return "In fail-safe mode the rate cannot be changed; Reset clears the stored refresh rate and geometry.";
+    case kFailSafeUnrecorded:
+      return "In fail-safe mode with no recorded driver the refresh rate cannot be changed or reset.";
+    case kDriverAnswering:
+      break;
+    default:
+      return "The driver does not answer: refresh rates are not available.";
+  }
+  if (listResult_ != HAL_OK) return "The driver does not list refresh rates for this mode.";
+  if (rateResult_ != HAL_OK) return "The driver does not report the rate in effect.";
+  if (listedCount_ == 0) return "No rates are listed for this mode; only the adapter default and optimal are offered.";
+  return "";
+}
+
+void RefreshModel::choose(int index) {
+  if (index >= 0 && index < offeredCount_) chosen_ = index;
+}
+
+bool RefreshModel::changed() const { return chosen_ >= 0 && offered_[chosen_] != stored_; }
+
+Outcome RefreshModel::apply(Session& session) {
+  LONG rate = offered_[chosen_];
+  HalResult result = session.hal().monitor->SetRefreshRate(rate);
+  session.noteChange();
+  char what[32];
+  TextWriter words(what, sizeof what);
+  writeRate(words, rate);
+  return changeOutcome(result, what);
+}
+
+Outcome RefreshModel::restore(Session& session) {
+  HalResult result = session.hal().monitor->SetRefreshRate(stored_);
+  session.noteChange();
+  char what[32];
+  TextWriter words(what, sizeof what);
+  writeRate(words, stored_);
+  return restoreOutcome(result, what);
+}
+
+Outcome RefreshModel::reset(Session& session) {
+  HalResult result = session.hal().monitor->ResetRefreshRate();
+  session.noteChange();
+  Outcome outcome{};
+  outcome.result = result;
+  TextWriter words(outcome.text, sizeof outcome.text);
+  if (result == HAL_OK) {
+    words.add("The stored monitor geometry of this mode was removed and ");
+    writeRate(words, inEffect_);
+    words.add(" applied again.");
+  } else if (result == HAL_RESTART) {
+    outcome.restart = true;
+    words.add(state_ == kFailSafe ? "The stored refresh rates and monitor geometry were cleared. " : "")
+        .add("Windows must restart for the reset to take effect.");
+  } else if (result == HAL_FAIL) {
+    words.add("The display driver did not answer; nothing was reset.");
+  } else {
+    Outcome refused = changeOutcome(result, "the refresh rate reset");
+    return refused;
+  }
+  return outcome;
+}
+
+}  // namespace kvpanel

@@ -1,0 +1,96 @@
+#include "session.h"
+
+namespace kvpanel {
+
+namespace {
+
+template <typename Interface>
+bool query(IUnknown* object, const IID& iid, Interface** out) {
+  *out = nullptr;
+  return object->QueryInterface(iid, reinterpret_cast<void**>(out)) == S_OK && *out != nullptr;
+}
+
+void releaseAll(Hal* hal) {
+  IUnknown* parts[] = {hal->devices, hal->device, hal->info, hal->modes, hal->viewport, hal->monitor, hal->gamma};
+  for (IUnknown* part : parts)
+    if (part) part->Release();
+  *hal = Hal{};
+}
+
+}  // namespace
+
+bool Session::start(IUnknown* object) {
+  hal_ = Hal{};
+  deviceCount_ = 0;
+  chosen_ = -1;
+  openResult_ = HAL_FAIL;
+  state_ = kNoDevice;
+  changes_ = 0;
+  bool complete = query(object, IID_IDisplayDevices, &hal_.devices) &&
+                  query(object, IID_IDisplayDevice, &hal_.device) && query(object, IID_IDriverInfo, &hal_.info) &&
+                  query(object, IID_IDisplayModes, &hal_.modes) && query(object, IID_IViewport, &hal_.viewport) &&
+                  query(object, IID_IMonitorSettings, &hal_.monitor) && query(object, IID_IGammaRamp, &hal_.gamma);
+  object->Release();
+  if (!complete) {
+    releaseAll(&hal_);
+    return false;
+  }
+  hal_.devices->EnumDevices(&deviceCount_, devices_);
+  if (deviceCount_ < 0) deviceCount_ = 0;
+  if (deviceCount_ > KVHAL_MAX_DEVICES) deviceCount_ = KVHAL_MAX_DEVICES;
+  for (LONG i = 0; i < deviceCount_ && chosen_ < 0; ++i)
+    if (devices_[i].PrimaryDevice) chosen_ = i;
+  if (chosen_ < 0 && deviceCount_ > 0) chosen_ = 0;
+  if (chosen_ >= 0) openChosen();
+  return true;
+}
+
+void Session::finish() {
+  if (hal_.device) hal_.device->Close();
+  releaseAll(&hal_);
+}
+
+// Open decides the state; a failed Open in fail-safe boot is told apart from
+// a silent driver by GetRefreshRate, which answers HAL_SAFE_MODE in
+// fail-safe boot whatever else holds.
+void Session::openChosen() {
+  openResult_ = hal_.device->Open(devices_[chosen_].Name);
+  if (openResult_ == HAL_OK) {
+    state_ = kDriverAnswering;
+  } else if (openResult_ == HAL_SAFE_MODE) {
+    state_ = kFailSafe;
+  } else {
+    LONG stored = 0, inEffect = 0;
+    state_ = hal_.monitor->GetRefreshRate(&stored, &inEffect) == HAL_SAFE_MODE ? kFailSafeUnrecorded
+                                                                                 : kDriverNotAnswering;
+  }
+}
+
+bool Session::chooseDevice(LONG index) {
+  if (index < 0 || index >= deviceCount_ || index == chosen_) return false;
+  chosen_ = index;
+  openChosen();
+  noteChange();
+  return true;
+}
+
+const char* driverStateText(DriverState state) {
+  switch (state) {
+    case kDriverAnswering:
+      return "";
+    case kDriverNotAnswering:
+      return "The display driver does not answer KVHAL. Resolution and colours work through Windows; "
+             "everything that needs the driver is unavailable.";
+    case kFailSafe:
+      return "Windows is running in fail-safe mode. Settings are shown as stored in the registry; "
+             "changes that need the display driver are disabled.";
+    case kFailSafeUnrecorded:
+      return "Windows is running in fail-safe mode, and no display driver was recorded in a normal start. "
+             "Settings that need the driver cannot be shown.";
+    case kNoDevice:
+      return "Windows lists no display device.";
+  }
+  return "";
+}
+
+}  // namespace kvpanel
