@@ -11,6 +11,7 @@ namespace kvpanel {
 class AdapterModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
+  bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // Asks GetInfo for every fact when the driver answers; otherwise asks nothing.
   void load(Session& session);
 

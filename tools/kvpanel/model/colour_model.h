@@ -17,6 +17,7 @@ constexpr int kChannels = 3;
 class ColourModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
+  bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // IsGammaSupported, then GetGammaRamp when supported.
   void load(Session& session);
 

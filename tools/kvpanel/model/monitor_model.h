@@ -23,6 +23,7 @@ struct AdjustPair {
 class MonitorModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
+  bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // GetMonitorInfo, GetMonitorAdjustA and GetMonitorAdjustB.
   void load(Session& session);
 

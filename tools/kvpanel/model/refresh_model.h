@@ -14,6 +14,7 @@ namespace kvpanel {
 class RefreshModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
+  bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // GetCurrentMode, EnumRefreshRates and GetRefreshRate.
   void load(Session& session);
 

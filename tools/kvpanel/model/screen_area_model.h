@@ -17,12 +17,15 @@ constexpr LONG kPanStep = 8;
 class ScreenAreaModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
+  bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // GetCurrentMode, EnumResolutions, GetViewportSize and GetViewportOrigin.
   void load(Session& session);
 
   DWORD sizeCount() const { return sizeCount_; }
   const ResolutionRecord& size(DWORD index) const { return sizes_[index]; }
   int chosenSize() const { return chosenSize_; }
+  // The size chosen (the viewport in effect until a size is chosen).
+  ResolutionRecord chosenRecord() const;
   ResolutionRecord viewport() const { return viewport_; }
   Mode desktop() const { return desktop_; }
   LONG originX() const { return chosenX_; }
@@ -48,7 +51,6 @@ class ScreenAreaModel {
   Outcome restore(Session& session);
 
  private:
-  ResolutionRecord chosenRecord() const;
   LONG clampOrigin(LONG value, LONG max) const;
 
   LoadMark mark_;

@@ -28,6 +28,7 @@ struct Resolution {
 class SettingsModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
+  bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // EnumModes and GetCurrentMode.
   void load(Session& session);
 

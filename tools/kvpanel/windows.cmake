@@ -1,0 +1,22 @@
+# kvpanel.exe, the display-settings utility (windows build; included from
+# cmake/windows.cmake). Like the DLL it links no C or C++ runtime: no
+# exceptions, no RTTI, its own entry point (windows/main.cpp) and the memory
+# functions the compiler refers to (windows/runtime.cpp). It imports only
+# system functions that Windows 95 exports (tests/kvpanel/check_panel.sh).
+set(KVPANEL_DIR ${PROJECT_SOURCE_DIR}/tools/kvpanel)
+file(GLOB KVPANEL_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/model/*.cpp ${KVPANEL_DIR}/windows/*.cpp)
+add_executable(kvpanel WIN32 ${KVPANEL_SOURCES} ${KVPANEL_DIR}/windows/kvpanel.rc)
+set_target_properties(kvpanel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(kvpanel PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows ${PROJECT_SOURCE_DIR}/include)
+target_compile_options(kvpanel PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
+    -fno-ident -ffunction-sections -Wall -Wextra>)
+target_link_options(kvpanel PRIVATE
+  -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp
+  -Wl,-e,_kvpanelStart
+  -Wl,--subsystem,windows:4.0
+  -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
+  -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+# libuuid gives IID_IUnknown; libgcc the compiler helpers; then the system DLLs.
+target_link_libraries(kvpanel PRIVATE uuid gcc comctl32 ole32 user32 gdi32 kernel32)

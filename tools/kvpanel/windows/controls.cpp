@@ -1,0 +1,72 @@
+#include "controls.h"
+
+#include <commctrl.h>
+
+namespace kvpanel {
+
+void setText(HWND dialog, int id, const char* text) { SetDlgItemTextA(dialog, id, text); }
+
+void enable(HWND dialog, int id, bool enabled) { EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE); }
+
+void setTrackbar(HWND dialog, int id, LONG minimum, LONG maximum, LONG position) {
+  SendDlgItemMessageA(dialog, id, TBM_SETRANGEMIN, FALSE, minimum);
+  SendDlgItemMessageA(dialog, id, TBM_SETRANGEMAX, TRUE, maximum);
+  setTrackbarPosition(dialog, id, position);
+}
+
+void setTrackbarPosition(HWND dialog, int id, LONG position) {
+  SendDlgItemMessageA(dialog, id, TBM_SETPOS, TRUE, position);
+}
+
+LONG trackbarPosition(HWND dialog, int id) {
+  return static_cast<LONG>(SendDlgItemMessageA(dialog, id, TBM_GETPOS, 0, 0));
+}
+
+void clearChoices(HWND dialog, int id, bool listBox) {
+  SendDlgItemMessageA(dialog, id, listBox ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
+}
+
+void addChoice(HWND dialog, int id, bool listBox, const char* text) {
+  SendDlgItemMessageA(dialog, id, listBox ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void selectChoice(HWND dialog, int id, bool listBox, int index) {
+  SendDlgItemMessageA(dialog, id, listBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int selectedChoice(HWND dialog, int id, bool listBox) {
+  return static_cast<int>(SendDlgItemMessageA(dialog, id, listBox ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+}
+
+void addColumn(HWND list, int column, const char* title, int percentOfWidth) {
+  RECT area;
+  GetClientRect(list, &area);
+  LVCOLUMNA spec = {};
+  spec.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+  spec.fmt = LVCFMT_LEFT;
+  spec.cx = (area.right - area.left) * percentOfWidth / 100;
+  spec.pszText = const_cast<char*>(title);
+  spec.iSubItem = column;
+  SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&spec));
+}
+
+void clearRows(HWND list) { SendMessageA(list, LVM_DELETEALLITEMS, 0, 0); }
+
+void setCell(HWND list, int row, int column, const char* text) {
+  LVITEMA item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = row;
+  item.iSubItem = column;
+  item.pszText = const_cast<char*>(text);
+  SendMessageA(list, column == 0 ? LVM_INSERTITEMA : LVM_SETITEMTEXTA, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&item));
+}
+
+void selectRow(HWND list, int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+}  // namespace kvpanel

@@ -1,0 +1,54 @@
+// kvpanel.exe: the display-settings utility on KVHal.dll. It reaches the
+// library only through COM (CoCreateInstance of the registered server) and
+// the public header, and links no C or C++ runtime: the entry point below
+// is the program's first code.
+#include <objbase.h>
+
+#include "panel.h"
+#include "resource.h"
+
+namespace kvpanel {
+
+namespace {
+
+void say(const char* text) { MessageBoxA(nullptr, text, KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP); }
+
+UINT run() {
+  panel.instance = GetModuleHandleA(nullptr);
+  InitCommonControls();
+  if (!registerPaintedControls(panel.instance)) {
+    say("The panel's controls could not be registered.");
+    return 1;
+  }
+  if (FAILED(CoInitialize(nullptr))) {
+    say("COM could not be started.");
+    return 1;
+  }
+  IUnknown* object = nullptr;
+  HRESULT created = CoCreateInstance(CLSID_DisplayHal, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                     reinterpret_cast<void**>(&object));
+  UINT status = 0;
+  if (FAILED(created) || !object) {
+    char text[200];
+    TextWriter(text, sizeof text)
+        .add("KVHal.dll is not registered or cannot be loaded (CoCreateInstance failed with ")
+        .number(created)
+        .add("). Register it with regsvr32 KVHal.dll.");
+    say(text);
+    status = 2;
+  } else if (!panel.session.start(object)) {
+    say("KVHal.dll does not offer every display-control interface this panel needs.");
+    status = 3;
+  } else {
+    runSheet();
+    panel.session.finish();
+  }
+  CoUninitialize();
+  return status;
+}
+
+}  // namespace
+
+}  // namespace kvpanel
+
+extern "C" void kvpanelStart() { ExitProcess(kvpanel::run()); }

@@ -1,0 +1,147 @@
+// The two controls the pages paint themselves: the pan pad of the Screen
+// area page (the desktop with the chosen viewport on it; the arrow keys pan)
+// and the gamma curves of the Colour page. Both draw the models as they
+// stand and use the system's colours.
+#include "panel.h"
+#include "resource.h"
+
+namespace kvpanel {
+
+namespace {
+
+const char kPanClass[] = "KVPanelPan";
+const char kCurvesClass[] = "KVPanelCurves";
+
+LONG scaled(LONG value, LONG from, LONG to) { return from > 0 ? value * to / from : 0; }
+
+void paintPan(HWND control, HDC dc) {
+  RECT area;
+  GetClientRect(control, &area);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+  const ScreenAreaModel& model = panel.screenArea;
+  Mode desktop = model.desktop();
+  ResolutionRecord viewport = model.chosenRecord();
+  LONG width = static_cast<LONG>(desktop.width), height = static_cast<LONG>(desktop.height);
+  if (width <= 0 || height <= 0) return;
+  // The larger of desktop and viewport fills the pad, keeping its proportions.
+  LONG spanX = width > static_cast<LONG>(viewport.Width) ? width : static_cast<LONG>(viewport.Width);
+  LONG spanY = height > static_cast<LONG>(viewport.Height) ? height : static_cast<LONG>(viewport.Height);
+  LONG padX = area.right - 8, padY = area.bottom - 8;
+  if (spanX * padY > spanY * padX) padY = scaled(spanY, spanX, padX);
+  else padX = scaled(spanX, spanY, padY);
+  RECT screen = {4, 4, 4 + scaled(width, spanX, padX), 4 + scaled(height, spanY, padY)};
+  FillRect(dc, &screen, GetSysColorBrush(COLOR_BACKGROUND));
+  FrameRect(dc, &screen, GetSysColorBrush(COLOR_WINDOWFRAME));
+  RECT shown = {4 + scaled(model.originX(), spanX, padX), 4 + scaled(model.originY(), spanY, padY), 0, 0};
+  shown.right = shown.left + scaled(static_cast<LONG>(viewport.Width), spanX, padX);
+  shown.bottom = shown.top + scaled(static_cast<LONG>(viewport.Height), spanY, padY);
+  bool active = IsWindowEnabled(control) != FALSE;
+  FrameRect(dc, &shown, GetSysColorBrush(active ? COLOR_HIGHLIGHT : COLOR_GRAYTEXT));
+  InflateRect(&shown, -1, -1);
+  FrameRect(dc, &shown, GetSysColorBrush(active ? COLOR_HIGHLIGHT : COLOR_GRAYTEXT));
+  if (GetFocus() == control) {
+    RECT focus = area;
+    InflateRect(&focus, -1, -1);
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+// The arrow keys act as the page's Left, Right, Up and Down buttons.
+int panButtonFor(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: return IDC_PAN_LEFT;
+    case VK_RIGHT: return IDC_PAN_RIGHT;
+    case VK_UP: return IDC_PAN_UP;
+    case VK_DOWN: return IDC_PAN_DOWN;
+    default: return 0;
+  }
+}
+
+LRESULT CALLBACK panProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      int button = panButtonFor(wParam);
+      if (!button) break;
+      SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      SetFocus(control);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+      InvalidateRect(control, nullptr, TRUE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(control, &paint);
+      paintPan(control, dc);
+      EndPaint(control, &paint);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(control, message, wParam, lParam);
+}
+
+void paintCurves(HWND control, HDC dc) {
+  RECT area;
+  GetClientRect(control, &area);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  LONG width = area.right - 1, height = area.bottom - 1;
+  HPEN grid = CreatePen(PS_DOT, 1, GetSysColor(COLOR_GRAYTEXT));
+  HGDIOBJ previous = SelectObject(dc, grid);
+  MoveToEx(dc, 0, height, nullptr);
+  LineTo(dc, width, 0);
+  const ColourModel& model = panel.colour;
+  const COLORREF colours[kChannels] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
+  bool active = model.supported();
+  for (int c = 0; c < kChannels; ++c) {
+    HPEN pen = CreatePen(PS_SOLID, 1, active ? colours[c] : GetSysColor(COLOR_GRAYTEXT));
+    SelectObject(dc, pen);
+    DeleteObject(grid);
+    grid = pen;
+    POINT points[KVHAL_GAMMA_ENTRIES];
+    const BYTE* curve = model.curve(c);
+    for (int i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
+      points[i].x = i * width / 255;
+      points[i].y = height - curve[i] * height / 255;
+    }
+    Polyline(dc, points, KVHAL_GAMMA_ENTRIES);
+  }
+  SelectObject(dc, previous);
+  DeleteObject(grid);
+}
+
+LRESULT CALLBACK curvesProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(control, &paint);
+    paintCurves(control, dc);
+    EndPaint(control, &paint);
+    return 0;
+  }
+  return DefWindowProcA(control, message, wParam, lParam);
+}
+
+bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
+  WNDCLASSA type = {};
+  type.style = CS_HREDRAW | CS_VREDRAW;
+  type.lpfnWndProc = procedure;
+  type.hInstance = instance;
+  type.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  type.lpszClassName = name;
+  return RegisterClassA(&type) != 0;
+}
+
+}  // namespace
+
+bool registerPaintedControls(HINSTANCE instance) {
+  return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, curvesProcedure);
+}
+
+}  // namespace kvpanel
