@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
 #include "device/bytes.h"
 #include "device/escape_channel.h"
@@ -28,7 +28,7 @@ using Bytes = std::vector<uint8_t>;
 const char kPrimary[] = "\\\\.\\Display1";
 const char kSecondary[] = "\\\\.\\Display2";
 const char kThird[] = "\\\\.\\Display3";
-const char kProductKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+using emu::kProductKey;
 
 std::shared_ptr<ReferenceDriver> makeDriver(int escapeNumber, const std::string& node) {
   auto driver = std::make_shared<ReferenceDriver>();
@@ -574,7 +574,7 @@ TEST_F(DevicesTest, EnumDevicesOnWindows95ListsTheOneDisplay) {
     SCOPED_TRACE(c.label);
     if (hal != nullptr) hal->Release();
     g_multiMonitorShim = MultiMonitorShim{};  // a machine of its own: a fresh process
-    emu::MachineBuilder::windows95()
+    emu::MachineBuilder().asWindows95()
         .display(makeDisplay(kPrimary, "Alpha Adapter", kAttachedPrimary, c.withDriver ? primaryDriver : nullptr))
         .install();
     createObject();
@@ -718,7 +718,7 @@ TEST_F(DevicesTest, EnumDevicesStopsAtTheDeviceCapacity) {
 }
 
 TEST_F(DevicesTest, EnumDevicesWithoutMultiMonitorFunctionsListsNothing) {
-  emu::MachineBuilder::windows98WithoutMultiMonitor()
+  emu::MachineBuilder().withoutMultiMonitorFunctions()
       .display(makeDisplay(kPrimary, "Alpha Adapter", kAttachedPrimary, primaryDriver))
       .install();
   createObject();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
 #include "device/bytes.h"
 #include "device/escape_channel.h"

@@ -153,7 +153,7 @@ TEST_F(PlatformTest, AnImplausibleVirtualScreenMakesTheShimUnavailable) {
 }
 
 TEST_F(PlatformTest, WithoutTheMultiMonitorFunctionsTheMetricsAreThoseOfOneDisplay) {
-  emu::MachineBuilder::windows98WithoutMultiMonitor().bootMode(emu::BootMode::FailSafe).install();
+  emu::MachineBuilder().withoutMultiMonitorFunctions().bootMode(emu::BootMode::FailSafe).install();
   // What the system would answer, which the fallback must not pass on.
   for (int index : {76, 77, 78, 79, 80, 81}) emu::machine().overrideSystemMetric(index, 4321);
   struct Case {
@@ -187,7 +187,7 @@ TEST_F(PlatformTest, EnumDisplayDevicesGoesThroughTheShimWithItsArguments) {
 }
 
 TEST_F(PlatformTest, WithoutTheShimEnumDisplayDevicesFindsNoDeviceAndTouchesNothing) {
-  emu::MachineBuilder::windows98WithoutMultiMonitor().install();
+  emu::MachineBuilder().withoutMultiMonitorFunctions().install();
   DISPLAY_DEVICEA device;
   memset(&device, 0xAB, sizeof device);
   EXPECT_FALSE(ShimEnumDisplayDevices(nullptr, 0, &device, 0));
@@ -224,7 +224,7 @@ class ModeChangeTest : public PlatformTest {
 TEST_F(ModeChangeTest, Windows95UsesChangeDisplaySettingsAAndNamesNoDevice) {
   for (const char* name : {"", "Display", "\\\\.\\Display1"}) {
     SCOPED_TRACE(name);
-    emu::MachineBuilder::windows95().install();
+    emu::MachineBuilder().asWindows95().install();
     emu::machine().forceModeChangeResult(DISP_CHANGE_SUCCESSFUL);
     setDeviceName(name);
     DEVMODEA mode = refreshMode(75);
@@ -302,7 +302,7 @@ TEST_F(ModeChangeTest, TheSystemAnswerIsPassedOnUnchanged) {
   for (LONG answer : {-6, -5, -1, 0, 1, 2, 77}) {
     SCOPED_TRACE(answer);
     for (bool windows95 : {true, false}) {
-      (windows95 ? emu::MachineBuilder::windows95() : emu::MachineBuilder()).install();
+      (windows95 ? emu::MachineBuilder().asWindows95() : emu::MachineBuilder()).install();
       emu::machine().forceModeChangeResult(answer);
       DEVMODEA mode = refreshMode(60);
       EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), answer);

@@ -14,7 +14,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-const char kKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+const char* const kKey = emu::kProductKey;
 
 class RegistryKeyTest : public ::testing::Test {
  protected:
@@ -165,6 +165,7 @@ TEST(SettingsLocationTest, TheFixedLocationsAndValueNames) {
   EXPECT_STREQ(kClassRoot, "System\\CurrentControlSet\\Services\\Class");
   EXPECT_STREQ(kClassRoot, emu::kClassRoot);
   EXPECT_STREQ(kProductKey, "Software\\Orvanti\\Kelvara 2.0\\KVHal");
+  EXPECT_STREQ(kProductKey, emu::kProductKey);
   EXPECT_STREQ(kDisplaySettingsKey, "Config\\0001\\Display\\Settings");
   EXPECT_STREQ(kValueLastDisplayNode, "LastDisplayNode");
   EXPECT_STREQ(kValueLastRefreshRate, "LastRefreshRate");

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
 #include "device/text.h"
 #include "emu/machine.h"

@@ -280,15 +280,7 @@ inline std::string scenarioLabel(const Scenario& s) {
 
 // The machine a state starts from.
 inline emu::MachineBuilder machineFor(State state) {
-  emu::MachineBuilder builder = emu::MachineBuilder::defaultMachine();
-  if (state == State::FailSafe) {
-    builder.bootMode(emu::BootMode::FailSafe);
-    builder.with([](emu::Machine& m) {
-      m.registry().setText(HKEY_LOCAL_MACHINE, "Software\\Orvanti\\Kelvara 2.0\\KVHal", "LastDisplayNode",
-                           emu::DefaultMachine::kPrimaryNode);
-    });
-  }
-  return builder;
+  return state == State::FailSafe ? emu::failSafeMachine() : emu::defaultMachine();
 }
 
 // A new object as a client makes one (class object, CreateInstance).
