@@ -1,7 +1,7 @@
 // DisplayHal construction, destruction and IUnknown.
 #include "com/display_hal.h"
 
-#include "device/bytes.h"
+#include "base/bytes.h"
 
 LONG g_liveObjectCount = 0;
 

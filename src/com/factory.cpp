@@ -4,7 +4,7 @@
 
 #include "com/display_hal.h"
 #include "com/module.h"
-#include "device/bytes.h"
+#include "base/bytes.h"
 
 static bool sameGuid(REFIID a, REFIID b) { return bytesEqual(&a, &b, sizeof(IID)); }
 

@@ -4,7 +4,7 @@
 
 #include "com/display_hal.h"
 #include "com/factory.h"
-#include "device/bytes.h"
+#include "base/bytes.h"
 
 LONG g_lockCount = 0;
 HINSTANCE g_moduleInstance = nullptr;

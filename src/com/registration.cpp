@@ -6,8 +6,8 @@
 // exists after unregistration. When the class identifier text cannot be made
 // nothing is touched: an empty text would name "CLSID\" itself.
 #include "com/module.h"
-#include "device/bytes.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "base/text.h"
 #include "kvhal.h"
 
 namespace {

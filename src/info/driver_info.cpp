@@ -6,9 +6,9 @@
 // terminated, file names that could leave the system directory name no
 // file, and every pointer into version data is checked to lie inside it.
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "base/text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // "gam0" commands 12 (read) and 13 (write). The table last set is kept as
 // "KVDrvLUT" under the driver's "Default" key; a reset deletes it.
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/registry_key.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "settings/registry_key.h"
 
 namespace {
 

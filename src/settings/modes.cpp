@@ -6,10 +6,10 @@
 // (any case) means the primary display, reached without a device name as
 // the escape channel reaches it: the system knows no device of those names.
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "system/platform_flags.h"
+#include "base/text.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Windows 9x registry, and the two geometry pairs the driver keeps ("moa0",
 // commands 14 to 17).
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/registry_key.h"
-#include "device/text.h"
-#include "settings/mode_tables.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "settings/registry_key.h"
+#include "base/text.h"
+#include "driver/mode_tables.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 // tree, whose mode keys also list the rates each mode offers. In fail-safe
 // boot no escape is sent: the system's stored display settings stand in.
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/registry_key.h"
-#include "device/text.h"
-#include "settings/mode_tables.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "system/platform_flags.h"
+#include "settings/registry_key.h"
+#include "base/text.h"
+#include "driver/mode_tables.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // A driver that does not answer the size commands gets the desktop mode
 // instead: setting a size changes the mode, reading it reports the mode.
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/registry_key.h"
-#include "settings/mode_tables.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "system/platform_flags.h"
+#include "settings/registry_key.h"
+#include "driver/mode_tables.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "../../emu/driver/reference_driver.h"
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "system/platform_flags.h"
+#include "base/text.h"
 #include "emu/machine.h"
 
 namespace {

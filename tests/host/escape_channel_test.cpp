@@ -10,8 +10,8 @@
 
 #include "../../emu/driver/reference_driver.h"
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
 #include "emu/machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "com/display_hal.h"
-#include "device/platform_flags.h"
+#include "system/platform_flags.h"
 #include "emu/machine.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/registry_key.h"
+#include "settings/registry_key.h"
 #include "emu/machine.h"
 
 namespace {

@@ -22,8 +22,8 @@
 
 #include "client_object.h"
 #include "com/display_hal.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
+#include "driver/escape_channel.h"
+#include "system/platform_flags.h"
 #include "emu/machine.h"
 #include "kvhal.h"
 

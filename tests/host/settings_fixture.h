@@ -17,7 +17,7 @@
 
 #include "../../emu/driver/reference_driver.h"
 #include "com/display_hal.h"
-#include "device/text.h"
+#include "base/text.h"
 #include "emu/machine.h"
 
 namespace settings_test {

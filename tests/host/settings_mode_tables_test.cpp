@@ -1,7 +1,7 @@
 // The mode-table escapes on the wire: the exact "res0", "vwp0" and "crs0"
 // requests, records read at their offsets up to the packet's last byte, a
 // count above 256, and replies that do not carry 0x8000.
-#include "settings/mode_tables.h"
+#include "driver/mode_tables.h"
 
 #include "settings_fixture.h"
 

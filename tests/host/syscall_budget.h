@@ -23,7 +23,7 @@
 
 #include "client_object.h"
 #include "com/display_hal.h"
-#include "device/platform_flags.h"
+#include "system/platform_flags.h"
 #include "emu/machine.h"
 #include "kvhal.h"
 

@@ -7,11 +7,11 @@
 // normal boot leaves no driver behind (escape number 0, no capability map),
 // so no later method can reach one driver while storing under another's node.
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/registry_key.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "system/platform_flags.h"
+#include "settings/registry_key.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Platform detection and system shims: PlatformFlags, the multi-monitor
 // shim, the mode-change call and its result mapping, the ascending sort.
-#include "device/platform_flags.h"
+#include "system/platform_flags.h"
 
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "base/text.h"
 
 MultiMonitorShim g_multiMonitorShim = {false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 

@@ -1,8 +1,8 @@
 // The mode-table escapes "res0", "vwp0" and "crs0".
-#include "settings/mode_tables.h"
+#include "driver/mode_tables.h"
 
-#include "device/bytes.h"
-#include "device/escape_channel.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
 
 namespace {
 

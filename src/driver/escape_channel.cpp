@@ -1,7 +1,7 @@
-#include "device/escape_channel.h"
+#include "driver/escape_channel.h"
 
-#include "device/bytes.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "base/text.h"
 
 bool addressesPrimaryDisplay(const CHAR* deviceName) {
   return deviceName[0] == 0 || equalsIgnoreCase(deviceName, "Display");

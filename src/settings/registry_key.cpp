@@ -1,7 +1,7 @@
-#include "device/registry_key.h"
+#include "settings/registry_key.h"
 
-#include "device/bytes.h"
-#include "device/text.h"
+#include "base/bytes.h"
+#include "base/text.h"
 
 const CHAR kClassRoot[] = "System\\CurrentControlSet\\Services\\Class";
 const CHAR kProductKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
