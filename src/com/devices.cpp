@@ -9,6 +9,8 @@
 #include "com/display_hal.h"
 #include "base/bytes.h"
 #include "driver/escape_channel.h"
+#include "system/display_names.h"
+#include "system/multi_monitor_shim.h"
 #include "system/platform_flags.h"
 #include "settings/registry_key.h"
 #include "base/text.h"
@@ -29,9 +31,6 @@ const DWORD MAX_COMMAND_COUNT = 0xFFFF;
 // Data lengths of the values recorded for the primary display.
 const DWORD LAST_DISPLAY_NODE_SIZE = 255;
 const DWORD LAST_REFRESH_RATE_SIZE = 32;
-
-const CHAR kDisplayName[] = "Display";
-const CHAR kFirstDisplayName[] = "\\\\.\\Display1";
 
 // The first four fields of DISPLAY_DEVICEA: the 168-byte form, all that
 // Windows 98 knows.
@@ -119,11 +118,6 @@ void readDriverNode(DisplayHal* hal) {
   copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, node);
 }
 
-// Only these two exact spellings count as the primary display.
-bool isPrimaryDisplayName(const CHAR* name) {
-  return equalsExact(name, kFirstDisplayName) || equalsExact(name, kDisplayName);
-}
-
 // Records "LastDisplayNode" and "LastRefreshRate" under the product key,
 // each from a zero-filled buffer of its fixed data length.
 void recordPrimaryDisplay(DisplayHal* hal) {
@@ -166,8 +160,8 @@ LONG learnEscapeKind(DisplayHal* hal, const CHAR* name) {
 
 // Windows 95: the one display, described by its driver.
 void listSingleDisplay(DisplayHal* hal, DisplayDeviceRecord* record) {
-  copyText(record->Name, sizeof record->Name, kDisplayName);
-  if (hal->asDevice()->Open(kDisplayName) == HAL_OK) {
+  copyText(record->Name, sizeof record->Name, DISPLAY_DRIVER_NAME);
+  if (hal->asDevice()->Open(DISPLAY_DRIVER_NAME) == HAL_OK) {
     hal->asDriverInfo()->GetInfo(KVHAL_INFO_DESCRIPTION, record->Description);
     record->EscapeKind = EscapeKind(hal);
     hal->asDevice()->Close();
@@ -216,7 +210,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::EnumDevices(LONG* count, DisplayDeviceRe
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::Open(const CHAR* name) {
-  const CHAR* deviceName = name != nullptr ? name : kDisplayName;
+  const CHAR* deviceName = name != nullptr ? name : DISPLAY_DRIVER_NAME;
   // A name DeviceName cannot hold whole is refused before anything changes.
   if (textLength(deviceName, kDeviceNameSize) >= kDeviceNameSize) return HAL_FAIL;
   if (opened) Close();
@@ -227,7 +221,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::Open(const CHAR* name) {
     return HAL_FAIL;
   }
   readDriverNode(this);
-  if (isPrimaryDisplayName(deviceName)) recordPrimaryDisplay(this);
+  if (recordsAsPrimaryDisplay(deviceName)) recordPrimaryDisplay(this);
   opened = 1;
   return HAL_OK;
 }

@@ -1,22 +1,11 @@
 #include "driver/escape_channel.h"
 
 #include "base/bytes.h"
-#include "base/text.h"
-
-bool addressesPrimaryDisplay(const CHAR* deviceName) {
-  return deviceName[0] == 0 || equalsIgnoreCase(deviceName, "Display");
-}
-
-// The primary display is reached through the display driver name; any other
-// name is a system device name.
-static HDC createDeviceContext(const DisplayHal* hal) {
-  if (addressesPrimaryDisplay(hal->DeviceName)) return CreateDCA("Display", nullptr, nullptr, nullptr);
-  return CreateDCA(nullptr, hal->DeviceName, nullptr, nullptr);
-}
+#include "system/display_names.h"
 
 bool EscapeChannel(const DisplayHal* hal, DWORD escapeNumber, BYTE* buffer, DWORD size) {
   if (escapeNumber == 0) return true;
-  HDC dc = createDeviceContext(hal);
+  HDC dc = createDisplayContext(hal->DeviceName, isPrimaryDisplayAlias(hal->DeviceName));
   if (dc == nullptr) return true;  // nothing sent: the status stays 0
   ExtEscape(dc, (INT)escapeNumber, (INT)size, (LPCSTR)buffer, (INT)size, (LPSTR)buffer);
   DeleteDC(dc);

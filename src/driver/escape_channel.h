@@ -53,11 +53,6 @@ const DWORD TAG_CRS0 = 0x30737263;
 const DWORD TAG_MOA0 = 0x30616F6D;
 const DWORD TAG_GAM0 = 0x306D6167;
 
-// Whether a DeviceName addresses the primary display without naming a
-// device: empty, or "Display" in any letter case. The system knows no device
-// of those names, so every call that would pass one passes none instead.
-bool addressesPrimaryDisplay(const CHAR* deviceName);
-
 // Sends `buffer` (declared as `size` bytes, in and out) to the device named
 // by the object's DeviceName, on a fresh device context, with
 // `escapeNumber`. Always answers true: the reply's status dword is the only

@@ -7,25 +7,12 @@
 // the escape channel reaches it: the system knows no device of those names.
 #include "com/display_hal.h"
 #include "base/bytes.h"
-#include "driver/escape_channel.h"
-#include "system/platform_flags.h"
-#include "base/text.h"
+#include "system/display_names.h"
+#include "system/mode_change.h"
 
 namespace {
 
 const DWORD MODE_FIELDS = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;  // 0x1C0000
-
-bool namesPrimaryDisplay(const DisplayHal* hal) {
-  return (PlatformFlags() & PF_WIN95) || addressesPrimaryDisplay(hal->DeviceName);
-}
-
-// The device name for EnumDisplaySettingsA: null for the primary display.
-LPCSTR systemDeviceName(const DisplayHal* hal) { return namesPrimaryDisplay(hal) ? nullptr : hal->DeviceName; }
-
-HDC createModeDeviceContext(const DisplayHal* hal) {
-  if (namesPrimaryDisplay(hal)) return CreateDCA("Display", nullptr, nullptr, nullptr);
-  return CreateDCA(nullptr, hal->DeviceName, nullptr, nullptr);
-}
 
 }  // namespace
 
@@ -37,7 +24,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::EnumModes(LONG* count, DisplayModeRecord
   clearBytes(&modes[0], sizeof modes[0]);
   DEVMODEA mode;
   prepareDevMode(&mode);  // not cleared again between calls
-  LPCSTR device = systemDeviceName(this);
+  LPCSTR device = systemDeviceName(DeviceName, modeQueriesAddressPrimary(DeviceName));
   DWORD listed = 0;
   while (listed < KVHAL_MAX_MODES && EnumDisplaySettingsA(device, listed, &mode)) {
     modes[listed].Width = mode.dmPelsWidth;
@@ -57,7 +44,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::SetMode(DWORD width, DWORD height, DWORD
   mode.dmPelsWidth = width;
   mode.dmPelsHeight = height;
   mode.dmBitsPerPel = bitsPerPixel;
-  return MapModeChangeResult(ChangeDisplayMode(this, &mode, CDS_UPDATEREGISTRY));
+  return MapModeChangeResult(ChangeDisplayMode(DeviceName, &mode, CDS_UPDATEREGISTRY));
 }
 
 // The outputs stay 0 when no device context can be made; the result is
@@ -67,7 +54,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::GetCurrentMode(DWORD* width, DWORD* heig
   *width = 0;
   *height = 0;
   *bitsPerPixel = 0;
-  HDC dc = createModeDeviceContext(this);
+  HDC dc = createDisplayContext(DeviceName, modeQueriesAddressPrimary(DeviceName));
   if (dc == nullptr) return HAL_OK;
   *width = (DWORD)GetDeviceCaps(dc, HORZRES);
   *height = (DWORD)GetDeviceCaps(dc, VERTRES);

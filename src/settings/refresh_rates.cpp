@@ -8,6 +8,8 @@
 #include "com/display_hal.h"
 #include "base/bytes.h"
 #include "driver/escape_channel.h"
+#include "base/sort.h"
+#include "system/mode_change.h"
 #include "system/platform_flags.h"
 #include "settings/registry_key.h"
 #include "base/text.h"
@@ -292,7 +294,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::SetRefreshRate(LONG rate) {
     storeRateKind1(this, rate, width, height, rateText);
   else
     storeRateKind2(this, rate, width, height, depth, rateText);
-  return MapModeChangeResult(ChangeDisplayMode(this, &mode, CDS_UPDATEREGISTRY));
+  return MapModeChangeResult(ChangeDisplayMode(DeviceName, &mode, CDS_UPDATEREGISTRY));
 }
 
 // Removes the geometry value of the mode and rate in effect and applies the

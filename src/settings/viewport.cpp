@@ -6,7 +6,7 @@
 #include "com/display_hal.h"
 #include "base/bytes.h"
 #include "driver/escape_channel.h"
-#include "system/platform_flags.h"
+#include "base/sort.h"
 #include "settings/registry_key.h"
 #include "driver/mode_tables.h"
 

@@ -16,7 +16,7 @@
 #include "com/display_hal.h"
 #include "base/bytes.h"
 #include "driver/escape_channel.h"
-#include "system/platform_flags.h"
+#include "system/multi_monitor_shim.h"
 #include "base/text.h"
 #include "emu/machine.h"
 

@@ -4,7 +4,7 @@
 // inherit what an earlier test's machine offered.
 #include <gtest/gtest.h>
 
-#include "system/platform_flags.h"
+#include "system/multi_monitor_shim.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "com/display_hal.h"
+#include "base/sort.h"
+#include "system/mode_change.h"
+#include "system/multi_monitor_shim.h"
 #include "system/platform_flags.h"
 #include "emu/machine.h"
 
@@ -228,7 +231,7 @@ TEST_F(ModeChangeTest, Windows95UsesChangeDisplaySettingsAAndNamesNoDevice) {
     emu::machine().forceModeChangeResult(DISP_CHANGE_SUCCESSFUL);
     setDeviceName(name);
     DEVMODEA mode = refreshMode(75);
-    EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(ChangeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_SUCCESSFUL);
     ASSERT_EQ(emu::machine().modeChanges().size(), 1u);
     const emu::ModeChangeCall& call = emu::machine().modeChanges()[0];
     EXPECT_EQ(call.function, "ChangeDisplaySettingsA");
@@ -259,7 +262,7 @@ TEST_F(ModeChangeTest, Windows98UsesTheLookedUpChangeDisplaySettingsExA) {
     emu::machine().forceModeChangeResult(DISP_CHANGE_RESTART);
     setDeviceName(c.deviceName);
     DEVMODEA mode = refreshMode(85);
-    EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_RESTART);
+    EXPECT_EQ(ChangeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_RESTART);
     ASSERT_EQ(emu::machine().modeChanges().size(), 1u);
     const emu::ModeChangeCall& call = emu::machine().modeChanges()[0];
     EXPECT_EQ(call.function, "ChangeDisplaySettingsExA");
@@ -276,8 +279,8 @@ TEST_F(ModeChangeTest, Windows98UsesTheLookedUpChangeDisplaySettingsExA) {
 TEST_F(ModeChangeTest, ChangeDisplaySettingsExAIsLookedUpOnEveryCall) {
   DEVMODEA mode = refreshMode(60);
   emu::machine().forceModeChangeResult(DISP_CHANGE_SUCCESSFUL);
-  ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY);
-  ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY);
+  ChangeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY);
+  ChangeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY);
   EXPECT_EQ(lookUpsOfChangeDisplaySettingsEx(), 2u);
 }
 
@@ -293,7 +296,7 @@ TEST_F(ModeChangeTest, WithoutChangeDisplaySettingsExAOutsideWindows95TheChangeF
     SCOPED_TRACE(c.label);
     c.builder.install();
     DEVMODEA mode = refreshMode(60);
-    EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_FAILED);
+    EXPECT_EQ(ChangeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_FAILED);
     EXPECT_TRUE(emu::machine().modeChanges().empty());
   }
 }
@@ -305,7 +308,7 @@ TEST_F(ModeChangeTest, TheSystemAnswerIsPassedOnUnchanged) {
       (windows95 ? emu::MachineBuilder::windows95() : emu::MachineBuilder()).install();
       emu::machine().forceModeChangeResult(answer);
       DEVMODEA mode = refreshMode(60);
-      EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), answer);
+      EXPECT_EQ(ChangeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), answer);
     }
   }
 }

@@ -23,7 +23,7 @@
 #include "client_object.h"
 #include "com/display_hal.h"
 #include "driver/escape_channel.h"
-#include "system/platform_flags.h"
+#include "system/multi_monitor_shim.h"
 #include "emu/machine.h"
 #include "kvhal.h"
 
