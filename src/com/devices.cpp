@@ -6,27 +6,18 @@
 // the refresh rate in effect under the product key. An Open that fails in a
 // normal boot leaves no driver behind (escape number 0, no capability map),
 // so no later method can reach one driver while storing under another's node.
-#include "com/display_hal.h"
 #include "base/bytes.h"
+#include "base/text.h"
+#include "com/display_hal.h"
+#include "driver/connection.h"
 #include "driver/escape_channel.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
 #include "system/display_names.h"
 #include "system/multi_monitor_shim.h"
 #include "system/platform_flags.h"
-#include "settings/registry_key.h"
-#include "base/text.h"
 
 namespace {
-
-// "own0" identification packet: 20 bytes; the probe declares only 4.
-const DWORD IDENTIFY_PACKET_SIZE = 20;
-const DWORD PROBE_DECLARED_SIZE = 4;
-const DWORD IDENTIFY_INTERFACE_ID_OFFSET = 12;
-const DWORD IDENTIFY_COMMAND_COUNT_OFFSET = 16;
-
-// The protocol numbers its commands below 32; a driver that claims more than
-// 65535 is not believed (its map would cost the client's process up to
-// 512 MiB and a buffer of that size through the escape).
-const DWORD MAX_COMMAND_COUNT = 0xFFFF;
 
 // Data lengths of the values recorded for the primary display.
 const DWORD LAST_DISPLAY_NODE_SIZE = 255;
@@ -44,70 +35,6 @@ static_assert(sizeof(DisplayDevice168) == 168, "DisplayDevice168 size");
 static_assert(offsetof(DisplayDevice168, DeviceName) == 4, "DeviceName");
 static_assert(offsetof(DisplayDevice168, DeviceString) == 36, "DeviceString");
 static_assert(offsetof(DisplayDevice168, StateFlags) == 164, "StateFlags");
-
-// 8-byte header, one bit per command rounded up to whole bytes, one byte
-// more. `count` is at least 1, so the unsigned arithmetic cannot wrap.
-DWORD capabilityBufferSize(DWORD count) { return 10 + (count - 1) / 8; }
-
-// One probe exchange; the driver is ours when it answers with our interface
-// identifier and a non-zero command count.
-bool probeAccepts(const DisplayHal* hal, DWORD escapeNumber, BYTE* packet) {
-  if (!EscapeChannel(hal, escapeNumber, packet, PROBE_DECLARED_SIZE)) return false;
-  return replyIsOk(packet) && readU32le(packet, IDENTIFY_INTERFACE_ID_OFFSET) == DRIVER_INTERFACE_ID &&
-         readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET) != 0;
-}
-
-// The escape number the driver accepts, 8889 tried first; 0 for none.
-DWORD probeEscapeNumber(const DisplayHal* hal) {
-  BYTE packet[IDENTIFY_PACKET_SIZE];
-  beginPacket(packet, sizeof packet, CMD_IDENTIFY, TAG_OWN0);
-  if (probeAccepts(hal, ESCAPE_NUMBER_8889, packet)) return ESCAPE_NUMBER_8889;
-  // The second exchange resends the buffer as the first one left it.
-  if (probeAccepts(hal, ESCAPE_NUMBER_8888, packet)) return ESCAPE_NUMBER_8888;
-  return 0;
-}
-
-// The identification exchange at full size: the number of commands the
-// capability map covers, 0 when the driver does not answer.
-DWORD identifyCommandCount(const DisplayHal* hal) {
-  BYTE packet[IDENTIFY_PACKET_SIZE];
-  beginPacket(packet, sizeof packet, CMD_IDENTIFY, TAG_OWN0);
-  if (!sendPacket(hal, packet, sizeof packet)) return 0;
-  return readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET);
-}
-
-// Allocates the capability buffer (movable, zero-initialised, kept locked),
-// hands it to the object and asks the driver to fill it with command 2.
-bool fetchCapabilityMap(DisplayHal* hal, DWORD count) {
-  DWORD size = capabilityBufferSize(count);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  if (block == nullptr) return false;
-  BYTE* map = (BYTE*)GlobalLock(block);
-  if (map == nullptr) {
-    GlobalFree(block);
-    return false;
-  }
-  hal->capabilityMap = map;
-  hal->capabilityCount = count;
-  writeU32le(map, PACKET_COMMAND_OFFSET, CMD_CAPABILITIES);
-  return sendPacket(hal, map, size);
-}
-
-// Probe, identification and capability map; on false the caller drops
-// whatever was set.
-bool connectDriver(DisplayHal* hal) {
-  hal->releaseCapabilityMap();
-  hal->escapeNumber = probeEscapeNumber(hal);
-  if (hal->escapeNumber == 0) return false;
-  DWORD count = identifyCommandCount(hal);
-  if (count == 0 || count > MAX_COMMAND_COUNT) return false;
-  return fetchCapabilityMap(hal, count);
-}
-
-void dropDriver(DisplayHal* hal) {
-  hal->escapeNumber = 0;
-  hal->releaseCapabilityMap();
-}
 
 // The driver's registry node, by information number 18. GetInfo writes up
 // to KVHAL_INFO_TEXT_SIZE bytes; a node the driver can report (at most 256

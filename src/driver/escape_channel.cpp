@@ -3,26 +3,26 @@
 #include "base/bytes.h"
 #include "system/display_names.h"
 
-bool EscapeChannel(const DisplayHal* hal, DWORD escapeNumber, BYTE* buffer, DWORD size) {
+bool EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWORD size) {
   if (escapeNumber == 0) return true;
-  HDC dc = createDisplayContext(hal->DeviceName, isPrimaryDisplayAlias(hal->DeviceName));
+  HDC dc = createDisplayContext(deviceName, isPrimaryDisplayAlias(deviceName));
   if (dc == nullptr) return true;  // nothing sent: the status stays 0
   ExtEscape(dc, (INT)escapeNumber, (INT)size, (LPCSTR)buffer, (INT)size, (LPSTR)buffer);
   DeleteDC(dc);
   return true;
 }
 
-int EscapeKind(const DisplayHal* hal) {
-  if (hal->escapeNumber == ESCAPE_NUMBER_8888) return ESC_KIND_8888;
-  if (hal->escapeNumber == ESCAPE_NUMBER_8889) return ESC_KIND_8889;
+int EscapeKind(const DeviceState* device) {
+  if (device->escapeNumber == ESCAPE_NUMBER_8888) return ESC_KIND_8888;
+  if (device->escapeNumber == ESCAPE_NUMBER_8889) return ESC_KIND_8889;
   return ESC_KIND_NONE;
 }
 
-bool IsCommandSupported(const DisplayHal* hal, DWORD command) {
-  if (command == 0 || command > hal->capabilityCount || hal->capabilityMap == nullptr) return false;
+bool IsCommandSupported(const DeviceState* device, DWORD command) {
+  if (command == 0 || command > device->capabilityCount || device->capabilityMap == nullptr) return false;
   DWORD bit = (command - 1) % 8;
   DWORD byte = 8 + (command - 1) / 8;
-  return (hal->capabilityMap[byte] >> bit) & 1;
+  return (device->capabilityMap[byte] >> bit) & 1;
 }
 
 void beginPacket(BYTE* packet, DWORD size, DWORD command, DWORD tag) {
@@ -33,6 +33,6 @@ void beginPacket(BYTE* packet, DWORD size, DWORD command, DWORD tag) {
 
 bool replyIsOk(const BYTE* packet) { return readU32le(packet, PACKET_STATUS_OFFSET) == ESCAPE_STATUS_OK; }
 
-bool sendPacket(const DisplayHal* hal, BYTE* packet, DWORD size) {
-  return EscapeChannel(hal, hal->escapeNumber, packet, size) && replyIsOk(packet);
+bool sendPacket(const DeviceState* device, BYTE* packet, DWORD size) {
+  return EscapeChannel(device->DeviceName, device->escapeNumber, packet, size) && replyIsOk(packet);
 }

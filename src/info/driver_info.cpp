@@ -1,14 +1,12 @@
-// IDriverInfo::GetInfo: one text fact about the opened driver, from the
-// driver's "ver0" reply and, for its two files, from the system directory.
-//
-// The reply comes from the driver and the version data from a file, so
+// IDriverInfo::GetInfo. The reply comes from the driver and the version data from a file, so
 // neither is trusted: text fields are copied within their widths and always
 // terminated, file names that could leave the system directory name no
 // file, and every pointer into version data is checked to lie inside it.
-#include "com/display_hal.h"
+#include "info/driver_info.h"
+
 #include "base/bytes.h"
-#include "driver/escape_channel.h"
 #include "base/text.h"
+#include "driver/escape_channel.h"
 
 namespace {
 
@@ -226,12 +224,12 @@ void infoText(const InfoItem& item, const BYTE* reply, CHAR* text) {
 // The driver is asked whatever the number; only a driver that answers gives
 // HAL_OK, and numbers outside 1 to 18 then give an empty text. The system
 // directory is asked only for a file fact.
-HalResult STDMETHODCALLTYPE DisplayHal::GetInfo(LONG number, CHAR* text) {
+HalResult getInfo(const DeviceState* device, LONG number, CHAR* text) {
   if (text == nullptr) return HAL_FAIL;
   text[0] = 0;
   BYTE reply[kVer0Size];
   beginPacket(reply, kVer0Size, CMD_DRIVER_INFO, TAG_VER0);
-  if (!sendPacket(this, reply, kVer0Size)) return HAL_FAIL;
+  if (!sendPacket(device, reply, kVer0Size)) return HAL_FAIL;
   if (number < 1 || number > kInfoCount) return HAL_OK;
   infoText(kInfoItems[number - 1], reply, text);
   return HAL_OK;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/locations.h"
 #include "settings/registry_key.h"
 #include "emu/machine.h"
 
