@@ -23,7 +23,7 @@ DWORD capabilityBufferSize(DWORD count) { return 10 + (count - 1) / 8; }
 // One probe exchange; the driver is ours when it answers with our interface
 // identifier and a non-zero command count.
 bool probeAccepts(const DeviceState* device, DWORD escapeNumber, BYTE* packet) {
-  if (!EscapeChannel(device->DeviceName, escapeNumber, packet, PROBE_DECLARED_SIZE)) return false;
+  EscapeChannel(device->DeviceName, escapeNumber, packet, PROBE_DECLARED_SIZE);
   return replyIsOk(packet) && readU32le(packet, IDENTIFY_INTERFACE_ID_OFFSET) == DRIVER_INTERFACE_ID &&
          readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET) != 0;
 }

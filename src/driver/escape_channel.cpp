@@ -3,13 +3,12 @@
 #include "base/bytes.h"
 #include "system/display_names.h"
 
-bool EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWORD size) {
-  if (escapeNumber == 0) return true;
+void EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWORD size) {
+  if (escapeNumber == 0) return;
   HDC dc = createDisplayContext(deviceName, isPrimaryDisplayAlias(deviceName));
-  if (dc == nullptr) return true;  // nothing sent: the status stays 0
+  if (dc == nullptr) return;  // nothing sent: the status stays 0
   ExtEscape(dc, (INT)escapeNumber, (INT)size, (LPCSTR)buffer, (INT)size, (LPSTR)buffer);
   DeleteDC(dc);
-  return true;
 }
 
 int EscapeKind(const DeviceState* device) {
@@ -34,5 +33,6 @@ void beginPacket(BYTE* packet, DWORD size, DWORD command, DWORD tag) {
 bool replyIsOk(const BYTE* packet) { return readU32le(packet, PACKET_STATUS_OFFSET) == ESCAPE_STATUS_OK; }
 
 bool sendPacket(const DeviceState* device, BYTE* packet, DWORD size) {
-  return EscapeChannel(device->DeviceName, device->escapeNumber, packet, size) && replyIsOk(packet);
+  EscapeChannel(device->DeviceName, device->escapeNumber, packet, size);
+  return replyIsOk(packet);
 }

@@ -56,10 +56,10 @@ const DWORD TAG_GAM0 = 0x306D6167;
 
 // Sends `buffer` (declared as `size` bytes, in and out) to the device
 // `deviceName` (a DeviceName), on a fresh device context, with
-// `escapeNumber`. Always answers true: the reply's status dword is the only
-// judge. Escape number 0 (no driver chosen) sends nothing and makes no
-// context, so the status stays as the caller left it.
-bool EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWORD size);
+// `escapeNumber`. Nothing the system answers is examined: the reply's status
+// dword is the only judge. Escape number 0 (no driver chosen) sends nothing
+// and makes no context, so the status stays as the caller left it.
+void EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWORD size);
 
 // 1 (ESC_KIND_8888) for 8888, 2 (ESC_KIND_8889) for 8889, else 0.
 int EscapeKind(const DeviceState* device);

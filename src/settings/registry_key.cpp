@@ -21,7 +21,7 @@ void RegistryKey::CloseKey() {
   openKey_ = nullptr;
 }
 
-bool RegistryKey::ReadText(const CHAR* valueName, CHAR* destination, DWORD size, const CHAR* defaultText) {
+void RegistryKey::ReadText(const CHAR* valueName, CHAR* destination, DWORD size, const CHAR* defaultText) {
   DWORD length = size;
   LONG result = RegQueryValueExA(openKey_, valueName, nullptr, nullptr, (LPBYTE)destination, &length);
   // A value that fills the buffer without a terminator cannot be held as a
@@ -30,20 +30,17 @@ bool RegistryKey::ReadText(const CHAR* valueName, CHAR* destination, DWORD size,
               (length < size || textLength(destination, size) < size);
   if (!fits) {
     copyText(destination, size, defaultText);
-    return true;
+    return;
   }
   if (length < size) destination[length] = 0;
-  return true;
 }
 
-bool RegistryKey::WriteText(const CHAR* valueName, const void* data, DWORD length) {
+void RegistryKey::WriteText(const CHAR* valueName, const void* data, DWORD length) {
   RegSetValueExA(openKey_, valueName, 0, REG_SZ, (const BYTE*)data, length);
-  return true;
 }
 
-bool RegistryKey::WriteBinary(const CHAR* valueName, const void* data, DWORD length) {
+void RegistryKey::WriteBinary(const CHAR* valueName, const void* data, DWORD length) {
   RegSetValueExA(openKey_, valueName, 0, REG_BINARY, (const BYTE*)data, length);
-  return true;
 }
 
 bool RegistryKey::DeleteValue(const CHAR* valueName) {

@@ -24,12 +24,12 @@ class RegistryKey {
 
   // Reads a value (null name: the unnamed default value) into `destination`
   // of `size` bytes. A value that is missing, does not fit, or would leave
-  // the text unterminated gives `defaultText` instead. Always true.
-  bool ReadText(const CHAR* valueName, CHAR* destination, DWORD size, const CHAR* defaultText);
+  // the text unterminated gives `defaultText` instead.
+  void ReadText(const CHAR* valueName, CHAR* destination, DWORD size, const CHAR* defaultText);
   // Stores exactly `length` bytes of `data` (the caller's whole zero-filled
-  // buffer, not just the text). Always true: writes are not verified.
-  bool WriteText(const CHAR* valueName, const void* data, DWORD length);
-  bool WriteBinary(const CHAR* valueName, const void* data, DWORD length);
+  // buffer, not just the text). Writes are not verified.
+  void WriteText(const CHAR* valueName, const void* data, DWORD length);
+  void WriteBinary(const CHAR* valueName, const void* data, DWORD length);
   bool DeleteValue(const CHAR* valueName);
 
  private:

@@ -71,7 +71,7 @@ TEST_F(EscapeChannelTest, ThePrimaryDisplayIsReachedThroughTheDriverNameDisplay)
     emu::machine().clearTrace();
     setDeviceName(c.deviceName);
     Bytes packet = kIdentifyRequest;
-    EXPECT_TRUE(EscapeChannel(hal.DeviceName, 8889, packet.data(), 20));
+    EscapeChannel(hal.DeviceName, 8889, packet.data(), 20);
     EXPECT_EQ(emu::machine().actions(), (std::vector<std::string>{
                                             c.createDc,
                                             "ExtEscape(" + c.device + ",8889,20,20)=1",
@@ -85,12 +85,12 @@ TEST_F(EscapeChannelTest, ThePrimaryDisplayIsReachedThroughTheDriverNameDisplay)
 
 TEST_F(EscapeChannelTest, EscapeNumberZeroSendsNothing) {
   Bytes packet = kIdentifyRequest;
-  EXPECT_TRUE(EscapeChannel(hal.DeviceName, 0, packet.data(), 20));
+  EscapeChannel(hal.DeviceName, 0, packet.data(), 20);
   EXPECT_TRUE(emu::machine().trace().empty()) << emu::machine().actionsText();
   EXPECT_EQ(packet, kIdentifyRequest);
 }
 
-TEST_F(EscapeChannelTest, ARejectedEscapeStillAnswersTrueWithStatusZero) {
+TEST_F(EscapeChannelTest, ARejectedEscapeLeavesTheStatusZero) {
   struct Case {
     const char* label;
     std::function<void()> arrange;
@@ -103,7 +103,7 @@ TEST_F(EscapeChannelTest, ARejectedEscapeStillAnswersTrueWithStatusZero) {
     SCOPED_TRACE(c.label);
     c.arrange();
     Bytes packet = kIdentifyRequest;
-    EXPECT_TRUE(EscapeChannel(hal.DeviceName, 8888, packet.data(), 20));
+    EscapeChannel(hal.DeviceName, 8888, packet.data(), 20);
     EXPECT_EQ(readU32le(packet.data(), 4), 0u);
     EXPECT_EQ(emu::machine().openHandles().deviceContexts, 0);
   }

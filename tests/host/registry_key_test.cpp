@@ -33,7 +33,7 @@ class RegistryKeyTest : public ::testing::Test {
     RegistryKey key(HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(key.OpenKey(kKey));
     std::vector<CHAR> buffer(size, 'X');
-    EXPECT_TRUE(key.ReadText(name, buffer.data(), size, defaultText));
+    key.ReadText(name, buffer.data(), size, defaultText);
     key.CloseKey();
     if (raw) *raw = std::string(buffer.begin(), buffer.end());
     EXPECT_LT(strnlen(buffer.data(), size), size) << "the text is terminated inside the buffer";
@@ -95,8 +95,8 @@ TEST_F(RegistryKeyTest, WritesStoreExactlyTheGivenBytes) {
   for (size_t i = 0; i < table.size(); ++i) table[i] = (uint8_t)i;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(key.OpenKey(kKey));
-  EXPECT_TRUE(key.WriteText("RefreshRate", rate, sizeof rate));
-  EXPECT_TRUE(key.WriteBinary("KVDrvLUT", table.data(), (DWORD)table.size()));
+  key.WriteText("RefreshRate", rate, sizeof rate);
+  key.WriteBinary("KVDrvLUT", table.data(), (DWORD)table.size());
   key.CloseKey();
 
   auto text = registry().value(HKEY_LOCAL_MACHINE, kKey, "RefreshRate");
