@@ -1,7 +1,7 @@
 #include "base/sort.h"
 
 // Insertion sort: the lists hold at most a few hundred values.
-void SortAscending(DWORD* values, DWORD count) {
+void sortAscending(DWORD* values, DWORD count) {
   for (DWORD i = 1; i < count; ++i) {
     DWORD value = values[i];
     DWORD j = i;

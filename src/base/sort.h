@@ -5,4 +5,4 @@
 
 // Sorts the first `count` values ascending by unsigned comparison, keeping
 // equal values; nothing beyond them is read or written.
-void SortAscending(DWORD* values, DWORD count);
+void sortAscending(DWORD* values, DWORD count);

@@ -42,14 +42,14 @@ static_assert(offsetof(DisplayDevice168, StateFlags) == 164, "StateFlags");
 void readDriverNode(DisplayHal* hal) {
   CHAR node[KVHAL_INFO_TEXT_SIZE];
   hal->asDriverInfo()->GetInfo(KVHAL_INFO_REGISTRY_NODE, node);
-  copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, node);
+  copyText(hal->DriverNode, DRIVER_NODE_SIZE, node);
 }
 
 // Records "LastDisplayNode" and "LastRefreshRate" under the product key,
 // each from a zero-filled buffer of its fixed data length.
 void recordPrimaryDisplay(DisplayHal* hal) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.CreateKey(kProductKey)) return;
+  if (!key.CreateKey(PRODUCT_KEY)) return;
   LONG storedChoice = 0;
   LONG rateInEffect = 0;
   hal->asMonitor()->GetRefreshRate(&storedChoice, &rateInEffect);
@@ -59,8 +59,8 @@ void recordPrimaryDisplay(DisplayHal* hal) {
   CHAR node[LAST_DISPLAY_NODE_SIZE];
   clearBytes(node, sizeof node);
   copyBytes(node, hal->DriverNode, textLength(hal->DriverNode, sizeof node));
-  key.WriteText(kValueLastDisplayNode, node, sizeof node);
-  key.WriteText(kValueLastRefreshRate, rate, sizeof rate);
+  key.WriteText(VALUE_LAST_DISPLAY_NODE, node, sizeof node);
+  key.WriteText(VALUE_LAST_REFRESH_RATE, rate, sizeof rate);
   key.CloseKey();
 }
 
@@ -68,8 +68,8 @@ void recordPrimaryDisplay(DisplayHal* hal) {
 // normal boot stands in. The object counts as open either way.
 HalResult openFailSafe(DisplayHal* hal) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (key.OpenKey(kProductKey)) {
-    key.ReadText(kValueLastDisplayNode, hal->DriverNode, LAST_DISPLAY_NODE_SIZE, "");
+  if (key.OpenKey(PRODUCT_KEY)) {
+    key.ReadText(VALUE_LAST_DISPLAY_NODE, hal->DriverNode, LAST_DISPLAY_NODE_SIZE, "");
     key.CloseKey();
   }
   hal->opened = 1;
@@ -114,7 +114,7 @@ LONG listDisplayDevices(DisplayHal* hal, DisplayDeviceRecord* records) {
   device.cb = sizeof device;
   DWORD listed = 0;
   while (listed < KVHAL_MAX_DEVICES &&
-         ShimEnumDisplayDevices(nullptr, listed, (PDISPLAY_DEVICEA)&device, 0)) {
+         shimEnumDisplayDevices(nullptr, listed, (PDISPLAY_DEVICEA)&device, 0)) {
     fillDeviceRecord(hal, &records[listed], device);
     ++listed;
   }
@@ -139,10 +139,10 @@ HalResult STDMETHODCALLTYPE DisplayHal::EnumDevices(LONG* count, DisplayDeviceRe
 HalResult STDMETHODCALLTYPE DisplayHal::Open(const CHAR* name) {
   const CHAR* deviceName = name != nullptr ? name : DISPLAY_DRIVER_NAME;
   // A name DeviceName cannot hold whole is refused before anything changes.
-  if (textLength(deviceName, kDeviceNameSize) >= kDeviceNameSize) return HAL_FAIL;
+  if (textLength(deviceName, DEVICE_NAME_SIZE) >= DEVICE_NAME_SIZE) return HAL_FAIL;
   if (opened) Close();
   if (PlatformFlags() & PF_SAFE_BOOT) return openFailSafe(this);
-  copyText(DeviceName, kDeviceNameSize, deviceName);
+  copyText(DeviceName, DEVICE_NAME_SIZE, deviceName);
   if (!connectDriver(this)) {
     dropDriver(this);
     return HAL_FAIL;
@@ -154,7 +154,7 @@ HalResult STDMETHODCALLTYPE DisplayHal::Open(const CHAR* name) {
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::Close() {
-  clearBytes(DeviceName, kDeviceNameSize);
+  clearBytes(DeviceName, DEVICE_NAME_SIZE);
   opened = 0;
   escapeNumber = 0;
   releaseCapabilityMap();

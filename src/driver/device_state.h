@@ -8,10 +8,10 @@
 #include "base/bytes.h"
 #include "platform.h"
 
-struct DeviceState {
-  static const DWORD kDeviceNameSize = 255;  // at most 254 characters
-  static const DWORD kDriverNodeSize = 257;
+const DWORD DEVICE_NAME_SIZE = 255;  // at most 254 characters
+const DWORD DRIVER_NODE_SIZE = 257;
 
+struct DeviceState {
   // No device: escape number 0, no capability map, both names empty.
   // Inline, so that the compiler sees the object's whole construction: an
   // opaque call here would keep the interfaces' own tables in the DLL.
@@ -27,6 +27,6 @@ struct DeviceState {
   DWORD escapeNumber;     // 8889, 8888, or 0 for none
   BYTE* capabilityMap;    // locked movable global block, owned; null when none
   DWORD capabilityCount;  // commands the capability map covers
-  CHAR DeviceName[kDeviceNameSize];
-  CHAR DriverNode[kDriverNodeSize];
+  CHAR DeviceName[DEVICE_NAME_SIZE];
+  CHAR DriverNode[DRIVER_NODE_SIZE];
 };

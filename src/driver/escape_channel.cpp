@@ -17,7 +17,7 @@ int EscapeKind(const DeviceState* device) {
   return ESC_KIND_NONE;
 }
 
-bool IsCommandSupported(const DeviceState* device, DWORD command) {
+bool isCommandSupported(const DeviceState* device, DWORD command) {
   if (command == 0 || command > device->capabilityCount || device->capabilityMap == nullptr) return false;
   DWORD bit = (command - 1) % 8;
   DWORD byte = 8 + (command - 1) / 8;

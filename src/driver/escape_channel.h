@@ -65,7 +65,7 @@ void EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWO
 int EscapeKind(const DeviceState* device);
 
 // Whether the driver's capability map marks `command` as supported.
-bool IsCommandSupported(const DeviceState* device, DWORD command);
+bool isCommandSupported(const DeviceState* device, DWORD command);
 
 // Clears `size` bytes of `packet` and writes the command and the tag.
 void beginPacket(BYTE* packet, DWORD size, DWORD command, DWORD tag);

@@ -53,7 +53,7 @@ ModeTableRecord readModeTableRecord(const ModeTableReply& table, DWORD index) {
   return record;
 }
 
-bool QueryCurrentRefresh(const DeviceState* device, BYTE* refresh) {
+bool queryCurrentRefresh(const DeviceState* device, BYTE* refresh) {
   BYTE packet[RES0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, CMD_CURRENT_RESOLUTION, TAG_RES0);
   writeU32le(packet, RES0_FLAGS_OFFSET, RES0_FLAGS);
@@ -62,7 +62,7 @@ bool QueryCurrentRefresh(const DeviceState* device, BYTE* refresh) {
   return true;
 }
 
-bool QueryViewportModeTable(const DeviceState* device, DWORD width, DWORD height, DWORD bitsPerPixel,
+bool queryViewportModeTable(const DeviceState* device, DWORD width, DWORD height, DWORD bitsPerPixel,
                             DWORD refresh, BYTE* packet, ModeTableReply* table) {
   beginPacket(packet, VWP0_PACKET_SIZE, CMD_VIEWPORT_MODE_TABLE, TAG_VWP0);
   writeU32le(packet, VWP0_WIDTH_OFFSET, width);
@@ -74,7 +74,7 @@ bool QueryViewportModeTable(const DeviceState* device, DWORD width, DWORD height
   return true;
 }
 
-bool QueryModeTable(const DeviceState* device, BYTE* packet, ModeTableReply* table) {
+bool queryModeTable(const DeviceState* device, BYTE* packet, ModeTableReply* table) {
   beginPacket(packet, CRS0_PACKET_SIZE, CMD_MODE_TABLE, TAG_CRS0);
   if (!sendPacket(device, packet, CRS0_PACKET_SIZE)) return false;
   describeTable(packet, CRS0_COUNT_OFFSET, CRS0_RECORDS_OFFSET, table);

@@ -49,20 +49,20 @@ bool openDriverDefaultKey(const DeviceState* device, RegistryKey& key) {
 void storeGammaTable(const DeviceState* device, const BYTE* packet) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!openDriverDefaultKey(device, key)) return;
-  key.WriteBinary(kValueGammaTable, packet + GAMMA_STORED_OFFSET, GAMMA_STORED_SIZE);
+  key.WriteBinary(VALUE_GAMMA_TABLE, packet + GAMMA_STORED_OFFSET, GAMMA_STORED_SIZE);
   key.CloseKey();
 }
 
 void deleteStoredGammaTable(const DeviceState* device) {
   CHAR path[REGISTRY_PATH_SIZE];
-  deleteValueFromKey(path, formatDriverDefaultKey(path, device->DriverNode), kValueGammaTable);
+  deleteValueFromKey(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_GAMMA_TABLE);
 }
 
 }  // namespace
 
 HalResult isGammaSupported(const DeviceState* device) {
-  if (!IsCommandSupported(device, CMD_GET_GAMMA)) return HAL_FAIL;
-  return IsCommandSupported(device, CMD_SET_GAMMA) ? HAL_OK : HAL_FAIL;
+  if (!isCommandSupported(device, CMD_GET_GAMMA)) return HAL_FAIL;
+  return isCommandSupported(device, CMD_SET_GAMMA) ? HAL_OK : HAL_FAIL;
 }
 
 HalResult setGammaRamp(const DeviceState* device, const BYTE* first, const BYTE* second, const BYTE* third) {

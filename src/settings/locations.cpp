@@ -2,36 +2,36 @@
 
 #include "base/bytes.h"
 
-const CHAR kClassRoot[] = "System\\CurrentControlSet\\Services\\Class";
-const CHAR kProductKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
-const CHAR kDisplaySettingsKey[] = "Config\\0001\\Display\\Settings";
+const CHAR CLASS_ROOT[] = "System\\CurrentControlSet\\Services\\Class";
+const CHAR PRODUCT_KEY[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+const CHAR DISPLAY_SETTINGS_KEY[] = "Config\\0001\\Display\\Settings";
 
-const CHAR kValueLastDisplayNode[] = "LastDisplayNode";
-const CHAR kValueLastRefreshRate[] = "LastRefreshRate";
-const CHAR kValueViewportSize[] = "KVDrvViewportSize";
-const CHAR kValueGammaTable[] = "KVDrvLUT";
-const CHAR kValueRefreshRate[] = "RefreshRate";
-const CHAR kValueResolution[] = "Resolution";
-const CHAR kValueBitsPerPixel[] = "BitsPerPixel";
+const CHAR VALUE_LAST_DISPLAY_NODE[] = "LastDisplayNode";
+const CHAR VALUE_LAST_REFRESH_RATE[] = "LastRefreshRate";
+const CHAR VALUE_VIEWPORT_SIZE[] = "KVDrvViewportSize";
+const CHAR VALUE_GAMMA_TABLE[] = "KVDrvLUT";
+const CHAR VALUE_REFRESH_RATE[] = "RefreshRate";
+const CHAR VALUE_RESOLUTION[] = "Resolution";
+const CHAR VALUE_BITS_PER_PIXEL[] = "BitsPerPixel";
 
 bool formatDriverDefaultKey(CHAR* path, const CHAR* driverNode) {
   clearBytes(path, REGISTRY_PATH_SIZE);
   if (driverNode[0] == 0) return false;
-  wsprintfA(path, "%s\\%s\\Default", kClassRoot, driverNode);
+  wsprintfA(path, "%s\\%s\\Default", CLASS_ROOT, driverNode);
   return true;
 }
 
 bool formatModeKey(CHAR* path, const CHAR* driverNode, DWORD bitsPerPixel, DWORD width, DWORD height) {
   clearBytes(path, REGISTRY_PATH_SIZE);
   if (driverNode[0] == 0) return false;
-  wsprintfA(path, "%s\\%s\\Modes\\%d\\%d,%d", kClassRoot, driverNode, (int)bitsPerPixel, (int)width, (int)height);
+  wsprintfA(path, "%s\\%s\\Modes\\%d\\%d,%d", CLASS_ROOT, driverNode, (int)bitsPerPixel, (int)width, (int)height);
   return true;
 }
 
 bool formatModeKeyDepth8(CHAR* path, const CHAR* driverNode, DWORD width, DWORD height) {
   clearBytes(path, REGISTRY_PATH_SIZE);
   if (driverNode[0] == 0) return false;
-  wsprintfA(path, "%s\\%s\\Modes\\8\\%d,%d", kClassRoot, driverNode, (int)width, (int)height);
+  wsprintfA(path, "%s\\%s\\Modes\\8\\%d,%d", CLASS_ROOT, driverNode, (int)width, (int)height);
   return true;
 }
 

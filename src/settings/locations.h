@@ -9,18 +9,18 @@ const DWORD REGISTRY_PATH_SIZE = 512;
 const DWORD REGISTRY_VALUE_NAME_SIZE = 64;
 
 // Locations under HKEY_LOCAL_MACHINE.
-extern const CHAR kClassRoot[];            // "System\CurrentControlSet\Services\Class"
-extern const CHAR kProductKey[];           // "Software\Orvanti\Kelvara 2.0\KVHal"
-extern const CHAR kDisplaySettingsKey[];   // "Config\0001\Display\Settings"
+extern const CHAR CLASS_ROOT[];               // "System\CurrentControlSet\Services\Class"
+extern const CHAR PRODUCT_KEY[];              // "Software\Orvanti\Kelvara 2.0\KVHal"
+extern const CHAR DISPLAY_SETTINGS_KEY[];     // "Config\0001\Display\Settings"
 
 // Value names.
-extern const CHAR kValueLastDisplayNode[];   // "LastDisplayNode"
-extern const CHAR kValueLastRefreshRate[];   // "LastRefreshRate"
-extern const CHAR kValueViewportSize[];      // "KVDrvViewportSize"
-extern const CHAR kValueGammaTable[];        // "KVDrvLUT"
-extern const CHAR kValueRefreshRate[];       // "RefreshRate"
-extern const CHAR kValueResolution[];        // "Resolution"
-extern const CHAR kValueBitsPerPixel[];      // "BitsPerPixel"
+extern const CHAR VALUE_LAST_DISPLAY_NODE[];  // "LastDisplayNode"
+extern const CHAR VALUE_LAST_REFRESH_RATE[];  // "LastRefreshRate"
+extern const CHAR VALUE_VIEWPORT_SIZE[];      // "KVDrvViewportSize"
+extern const CHAR VALUE_GAMMA_TABLE[];        // "KVDrvLUT"
+extern const CHAR VALUE_REFRESH_RATE[];       // "RefreshRate"
+extern const CHAR VALUE_RESOLUTION[];         // "Resolution"
+extern const CHAR VALUE_BITS_PER_PIXEL[];     // "BitsPerPixel"
 
 // The driver's settings keys, formatted into zero-filled buffers of
 // REGISTRY_PATH_SIZE bytes. Each answers false when the key names no driver

@@ -43,7 +43,7 @@ HalResult setMode(const DeviceState* device, DWORD width, DWORD height, DWORD bi
   mode.dmPelsWidth = width;
   mode.dmPelsHeight = height;
   mode.dmBitsPerPel = bitsPerPixel;
-  return MapModeChangeResult(ChangeDisplayMode(device->DeviceName, &mode, CDS_UPDATEREGISTRY));
+  return mapModeChangeResult(changeDisplayMode(device->DeviceName, &mode, CDS_UPDATEREGISTRY));
 }
 
 // The outputs stay 0 when no device context can be made; the result is

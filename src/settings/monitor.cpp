@@ -18,7 +18,7 @@ const DWORD MONITOR_PATH_SIZE = 256;
 const DWORD MAX_RESOLUTION_COPY_SIZE = 32;
 const DWORD MONITOR_PREFIX_LENGTH = 7;  // "MONITOR"
 
-const CHAR kConfigManagerEnum[] = "Config Manager\\Enum";
+const CHAR CONFIG_MANAGER_ENUM_KEY[] = "Config Manager\\Enum";
 
 // "moa0" packet.
 const DWORD MOA0_PACKET_SIZE = 36;
@@ -63,7 +63,7 @@ void readMonitorText(HKEY key, const CHAR* name, CHAR* text) {
 // none or a node does not open.
 bool findMonitorHardwareKey(CHAR* hardwareKey) {
   HKEY enumKey;
-  if (!openForRead(HKEY_DYN_DATA, kConfigManagerEnum, &enumKey)) return false;
+  if (!openForRead(HKEY_DYN_DATA, CONFIG_MANAGER_ENUM_KEY, &enumKey)) return false;
   bool found = false;
   CHAR name[ENUM_NAME_SIZE];
   for (DWORD index = 0; !found && RegEnumKeyA(enumKey, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
@@ -90,7 +90,7 @@ bool readMonitorClassPath(const CHAR* hardwareKey, CHAR* classPath) {
   readMonitorText(key, "Driver", driver);
   RegCloseKey(key);
   if (driver[0] == 0) return false;
-  copyText(classPath, MONITOR_PATH_SIZE, kClassRoot);
+  copyText(classPath, MONITOR_PATH_SIZE, CLASS_ROOT);
   appendText(classPath, MONITOR_PATH_SIZE, "\\");
   appendText(classPath, MONITOR_PATH_SIZE, driver);
   return true;
@@ -186,7 +186,7 @@ HalResult setAdjustPair(const DeviceState* device, IViewport* viewport, IMonitor
   DWORD width, height;
   viewport->GetViewportSize(&width, &height);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(device, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   LONG otherFirst, otherSecond;
   MonitorAdjustInfo otherInfo;
   HalResult other = pairA ? monitor->GetMonitorAdjustB(&otherFirst, &otherSecond, &otherInfo)

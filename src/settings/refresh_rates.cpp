@@ -67,12 +67,12 @@ HalResult enumRatesFromModeTable(const DeviceState* device, IDisplayModes* modes
   BYTE viewportPacket[VWP0_PACKET_SIZE];
   BYTE modePacket[CRS0_PACKET_SIZE];
   ModeTableReply table;
-  if (!QueryViewportModeTable(device, width, height, depth, 0, viewportPacket, &table) &&
-      !QueryModeTable(device, modePacket, &table))
+  if (!queryViewportModeTable(device, width, height, depth, 0, viewportPacket, &table) &&
+      !queryModeTable(device, modePacket, &table))
     return HAL_FAIL;
   DWORD listed[MAX_LISTED_RATES];
   DWORD found = collectMatchingRates(table, width, height, depth, listed);
-  SortAscending(listed, found);
+  sortAscending(listed, found);
   writeRateList(listed, found, count, rates);
   return HAL_OK;
 }
@@ -97,7 +97,7 @@ HalResult enumRatesFromModeKeys(const DeviceState* device, IDisplayModes* modes,
 
 HalResult storedRateFromDisplaySettings(LONG* storedChoice) {
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(kDisplaySettingsKey, true, kValueRefreshRate, text, "0");
+  readKeyText(DISPLAY_SETTINGS_KEY, true, VALUE_REFRESH_RATE, text, "0");
   *storedChoice = parseDecimal(text);
   return HAL_SAFE_MODE;
 }
@@ -107,10 +107,10 @@ HalResult storedRateFromDisplaySettings(LONG* storedChoice) {
 HalResult getRefreshKind1(const DeviceState* device, LONG* storedChoice, LONG* rateInEffect) {
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), kValueRefreshRate, text, "");
+  readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, text, "");
   LONG stored = parseDecimal(text);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(device, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   *storedChoice = stored > 0 ? (LONG)refresh : stored;
   *rateInEffect = refresh;
   return HAL_OK;
@@ -125,12 +125,12 @@ HalResult getRefreshKind2(const DeviceState* device, IDisplayModes* modes, IView
   viewport->GetViewportSize(&width, &height);
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(path, formatModeKey(path, device->DriverNode, depth, width, height), kValueRefreshRate, text, "");
+  readKeyText(path, formatModeKey(path, device->DriverNode, depth, width, height), VALUE_REFRESH_RATE, text, "");
   if (text[0] == 0)
-    readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), kValueRefreshRate, text, "");
+    readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, text, "");
   *storedChoice = parseDecimal(text);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(device, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   *rateInEffect = refresh;
   return HAL_OK;
 }
@@ -148,7 +148,7 @@ void storeRateKind1(const DeviceState* device, LONG rate, DWORD width, DWORD hei
     key.DeleteValue(name);
   } else {
     key.WriteText(name, rateText, RATE_TEXT_LENGTH);
-    key.WriteText(kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+    key.WriteText(VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
   }
   key.CloseKey();
 }
@@ -159,13 +159,13 @@ void storeRateKind2(const DeviceState* device, LONG rate, DWORD width, DWORD hei
                     const CHAR* rateText) {
   CHAR path[REGISTRY_PATH_SIZE];
   if (isSpecialRate(rate))
-    writeTextToKey(path, formatDriverDefaultKey(path, device->DriverNode), kValueRefreshRate, rateText,
+    writeTextToKey(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, rateText,
                  RATE_TEXT_LENGTH);
   bool modeKey = formatModeKey(path, device->DriverNode, depth, width, height);
   if (isSpecialRate(rate))
-    deleteValueFromKey(path, modeKey, kValueRefreshRate);
+    deleteValueFromKey(path, modeKey, VALUE_REFRESH_RATE);
   else
-    writeTextToKey(path, modeKey, kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+    writeTextToKey(path, modeKey, VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
 }
 
 // The geometry values of one resolution for every rate, from an open key:
@@ -199,9 +199,9 @@ void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
   copyText(resolution, sizeof resolution, "");
   copyText(depthText, sizeof depthText, "");
   RegistryKey settings(HKEY_LOCAL_MACHINE);
-  if (settings.OpenKey(kDisplaySettingsKey)) {
-    settings.ReadText(kValueResolution, resolution, sizeof resolution, "");
-    settings.ReadText(kValueBitsPerPixel, depthText, sizeof depthText, "");
+  if (settings.OpenKey(DISPLAY_SETTINGS_KEY)) {
+    settings.ReadText(VALUE_RESOLUTION, resolution, sizeof resolution, "");
+    settings.ReadText(VALUE_BITS_PER_PIXEL, depthText, sizeof depthText, "");
     settings.CloseKey();
   }
   LONG first = 0, second = 0;
@@ -218,7 +218,7 @@ void clearDefaultKeyValues(const DeviceState* device, DWORD width, DWORD height,
   if (!formatDriverDefaultKey(path, device->DriverNode)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
-  key.WriteText(kValueRefreshRate, "0", CLEARED_RATE_LENGTH);
+  key.WriteText(VALUE_REFRESH_RATE, "0", CLEARED_RATE_LENGTH);
   key.DeleteValue(resolutionName);
   deleteGeometryValuesOfAllRates(key, width, height, false);
   key.CloseKey();
@@ -232,7 +232,7 @@ void clearModeKeyRate(const DeviceState* device, DWORD width, DWORD height, DWOR
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
   key.DeleteValue(resolutionName);
-  key.DeleteValue(kValueRefreshRate);
+  key.DeleteValue(VALUE_REFRESH_RATE);
   key.CloseKey();
 }
 
@@ -296,7 +296,7 @@ HalResult setRefreshRate(const DeviceState* device, IDisplayModes* modes, IViewp
     storeRateKind1(device, rate, width, height, rateText);
   else
     storeRateKind2(device, rate, width, height, depth, rateText);
-  return MapModeChangeResult(ChangeDisplayMode(device->DeviceName, &mode, CDS_UPDATEREGISTRY));
+  return mapModeChangeResult(changeDisplayMode(device->DeviceName, &mode, CDS_UPDATEREGISTRY));
 }
 
 // Removes the geometry value of the mode and rate in effect and applies the
@@ -311,7 +311,7 @@ HalResult resetRefreshRate(const DeviceState* device, IViewport* viewport, IMoni
   DWORD width = 0, height = 0;
   viewport->GetViewportSize(&width, &height);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(device, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
   if (kind == ESC_KIND_8888) {

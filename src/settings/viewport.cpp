@@ -72,9 +72,9 @@ void storeViewportSize(const DeviceState* device, IDisplayModes* modes, DWORD wi
   modes->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
   bool usable = formatDriverDefaultKey(path, device->DriverNode);
   if (width == modeWidth && height == modeHeight)
-    deleteValueFromKey(path, usable, kValueViewportSize);
+    deleteValueFromKey(path, usable, VALUE_VIEWPORT_SIZE);
   else
-    writeTextToKey(path, usable, kValueViewportSize, content, sizeof content);
+    writeTextToKey(path, usable, VALUE_VIEWPORT_SIZE, content, sizeof content);
 }
 
 }  // namespace
@@ -87,14 +87,14 @@ HalResult enumResolutions(const DeviceState* device, IDisplayModes* modes, DWORD
   DWORD width, height, depth;
   modes->GetCurrentMode(&width, &height, &depth);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(device, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   BYTE packet[VWP0_PACKET_SIZE];
   ModeTableReply table;
-  if (!QueryViewportModeTable(device, width, height, depth, refresh, packet, &table) || table.count == 0)
+  if (!queryViewportModeTable(device, width, height, depth, refresh, packet, &table) || table.count == 0)
     return HAL_FAIL;
   DWORD words[MODE_TABLE_SLOTS];
   DWORD listed = collectResolutions(table, words);
-  SortAscending(words, listed);
+  sortAscending(words, listed);
   for (DWORD j = 0; j < listed; ++j) {
     records[j].Width = words[j] & LOW16_MAX;
     records[j].Height = words[j] >> 16;

@@ -7,7 +7,7 @@ const CHAR DISPLAY_DRIVER_NAME[] = "Display";
 
 namespace {
 
-const CHAR kFirstDisplayName[] = "\\\\.\\Display1";
+const CHAR FIRST_DISPLAY_NAME[] = "\\\\.\\Display1";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ bool modeQueriesAddressPrimary(const CHAR* deviceName) {
 }
 
 bool recordsAsPrimaryDisplay(const CHAR* deviceName) {
-  return equalsExact(deviceName, kFirstDisplayName) || equalsExact(deviceName, DISPLAY_DRIVER_NAME);
+  return equalsExact(deviceName, FIRST_DISPLAY_NAME) || equalsExact(deviceName, DISPLAY_DRIVER_NAME);
 }
 
 LPCSTR systemDeviceName(const CHAR* deviceName, bool primary) { return primary ? nullptr : deviceName; }

@@ -9,15 +9,15 @@ namespace {
 
 typedef LONG(WINAPI* ChangeDisplaySettingsExFunction)(LPCSTR, LPDEVMODEA, HWND, DWORD, LPVOID);
 
-const DWORD kDevModeSize = 156;
-static_assert(sizeof(DEVMODEA) == kDevModeSize, "the Windows 9x DEVMODEA is 156 bytes");
+const DWORD DEVMODE_SIZE = 156;
+static_assert(sizeof(DEVMODEA) == DEVMODE_SIZE, "the Windows 9x DEVMODEA is 156 bytes");
 
 }  // namespace
 
 // ChangeDisplaySettingsExA is looked up on every call, never imported:
 // Windows 95 does not have it. The primary display is addressed by no name,
 // as the escape channel does: the system refuses the name "Display".
-LONG ChangeDisplayMode(const CHAR* deviceName, DEVMODEA* mode, DWORD flags) {
+LONG changeDisplayMode(const CHAR* deviceName, DEVMODEA* mode, DWORD flags) {
   if (PlatformFlags() & PF_WIN95) return ChangeDisplaySettingsA(mode, flags);
   HMODULE user32 = GetModuleHandleA(USER32_MODULE);
   FARPROC address = user32 ? GetProcAddress(user32, "ChangeDisplaySettingsExA") : nullptr;
@@ -27,7 +27,7 @@ LONG ChangeDisplayMode(const CHAR* deviceName, DEVMODEA* mode, DWORD flags) {
 }
 
 // Every negative answer is a failure, named in the table or not.
-HalResult MapModeChangeResult(LONG answer) {
+HalResult mapModeChangeResult(LONG answer) {
   if (answer == DISP_CHANGE_SUCCESSFUL) return HAL_OK;
   if (answer == DISP_CHANGE_RESTART) return HAL_RESTART;
   if (answer == DISP_CHANGE_BADFLAGS) return HAL_BAD_FLAGS;
@@ -36,7 +36,7 @@ HalResult MapModeChangeResult(LONG answer) {
 }
 
 void prepareDevMode(DEVMODEA* mode) {
-  clearBytes(mode, kDevModeSize);
-  mode->dmSize = (WORD)kDevModeSize;
+  clearBytes(mode, DEVMODE_SIZE);
+  mode->dmSize = (WORD)DEVMODE_SIZE;
   mode->dmDriverExtra = 0;
 }

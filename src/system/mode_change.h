@@ -10,11 +10,11 @@
 // ChangeDisplaySettingsExA otherwise, which addresses the primary display by
 // a null name when `deviceName` is a primary-display alias
 // (isPrimaryDisplayAlias). Answers the system's DISP_CHANGE_* result.
-LONG ChangeDisplayMode(const CHAR* deviceName, DEVMODEA* mode, DWORD flags);
+LONG changeDisplayMode(const CHAR* deviceName, DEVMODEA* mode, DWORD flags);
 
 // System mode-change answer -> HalResult. Every failure answer (negative)
 // reads as a failure.
-HalResult MapModeChangeResult(LONG answer);
+HalResult mapModeChangeResult(LONG answer);
 
 // A cleared 156-byte DEVMODEA with dmSize set.
 void prepareDevMode(DEVMODEA* mode);

@@ -7,14 +7,14 @@ MultiMonitorShim g_multiMonitorShim = {false, nullptr, nullptr, nullptr, nullptr
 namespace {
 
 // The shim's slots and the names they are looked up by, in look-up order.
-const CHAR* const kShimNames[] = {
+const CHAR* const SHIM_FUNCTION_NAMES[] = {
     "GetSystemMetrics", "MonitorFromWindow", "MonitorFromRect",    "MonitorFromPoint",
     "EnumDisplayMonitors", "GetMonitorInfoA", "EnumDisplayDevicesA",
 };
-const DWORD kShimFunctionCount = sizeof kShimNames / sizeof kShimNames[0];
+const DWORD SHIM_FUNCTION_COUNT = sizeof SHIM_FUNCTION_NAMES / sizeof SHIM_FUNCTION_NAMES[0];
 
 FARPROC* shimSlot(DWORD index) {
-  FARPROC* slots[kShimFunctionCount] = {
+  FARPROC* slots[SHIM_FUNCTION_COUNT] = {
       &g_multiMonitorShim.getSystemMetrics, &g_multiMonitorShim.monitorFromWindow,
       &g_multiMonitorShim.monitorFromRect,  &g_multiMonitorShim.monitorFromPoint,
       &g_multiMonitorShim.enumDisplayMonitors, &g_multiMonitorShim.getMonitorInfo,
@@ -24,14 +24,14 @@ FARPROC* shimSlot(DWORD index) {
 }
 
 void clearShim() {
-  for (DWORD i = 0; i < kShimFunctionCount; ++i) *shimSlot(i) = nullptr;
+  for (DWORD i = 0; i < SHIM_FUNCTION_COUNT; ++i) *shimSlot(i) = nullptr;
 }
 
 bool lookUpShimFunctions() {
   HMODULE user32 = GetModuleHandleA(USER32_MODULE);
   if (user32 == nullptr) return false;
-  for (DWORD i = 0; i < kShimFunctionCount; ++i) {
-    *shimSlot(i) = GetProcAddress(user32, kShimNames[i]);
+  for (DWORD i = 0; i < SHIM_FUNCTION_COUNT; ++i) {
+    *shimSlot(i) = GetProcAddress(user32, SHIM_FUNCTION_NAMES[i]);
     if (*shimSlot(i) == nullptr) return false;
   }
   return true;
@@ -48,7 +48,7 @@ bool virtualScreenPlausible() {
 }  // namespace
 
 // Looked up once per process; a failed look-up is not retried.
-bool MultiMonitorAvailable() {
+bool multiMonitorAvailable() {
   if (!g_multiMonitorShim.initialised) {
     if (!lookUpShimFunctions() || !virtualScreenPlausible()) clearShim();
     g_multiMonitorShim.initialised = true;
@@ -56,8 +56,8 @@ bool MultiMonitorAvailable() {
   return g_multiMonitorShim.getSystemMetrics != nullptr;
 }
 
-INT ShimGetSystemMetrics(INT index) {
-  if (MultiMonitorAvailable())
+INT shimGetSystemMetrics(INT index) {
+  if (multiMonitorAvailable())
     return functionFrom<GetSystemMetricsFunction>(g_multiMonitorShim.getSystemMetrics)(index);
   switch (index) {
     case SM_XVIRTUALSCREEN:
@@ -75,8 +75,8 @@ INT ShimGetSystemMetrics(INT index) {
   }
 }
 
-BOOL ShimEnumDisplayDevices(LPCSTR device, DWORD index, PDISPLAY_DEVICEA displayDevice, DWORD flags) {
-  if (!MultiMonitorAvailable()) return FALSE;
+BOOL shimEnumDisplayDevices(LPCSTR device, DWORD index, PDISPLAY_DEVICEA displayDevice, DWORD flags) {
+  if (!multiMonitorAvailable()) return FALSE;
   return functionFrom<EnumDisplayDevicesFunction>(g_multiMonitorShim.enumDisplayDevices)(device, index,
                                                                                          displayDevice, flags);
 }

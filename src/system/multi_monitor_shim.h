@@ -23,9 +23,9 @@ extern MultiMonitorShim g_multiMonitorShim;  // zero at load
 
 // Whether the multi-monitor functions are available (looks them up on the
 // first call in the process).
-bool MultiMonitorAvailable();
+bool multiMonitorAvailable();
 // GetSystemMetrics through the shim, with the single-display answers for the
 // virtual-screen metrics when the multi-monitor functions are missing.
-INT ShimGetSystemMetrics(INT index);
+INT shimGetSystemMetrics(INT index);
 // EnumDisplayDevicesA through the shim; false (no device) when missing.
-BOOL ShimEnumDisplayDevices(LPCSTR device, DWORD index, PDISPLAY_DEVICEA displayDevice, DWORD flags);
+BOOL shimEnumDisplayDevices(LPCSTR device, DWORD index, PDISPLAY_DEVICEA displayDevice, DWORD flags);

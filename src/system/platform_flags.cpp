@@ -4,7 +4,7 @@
 #include "system/multi_monitor_shim.h"
 
 DWORD PlatformFlags() {
-  DWORD flags = ShimGetSystemMetrics(SM_CLEANBOOT) == 0 ? PF_NORMAL_BOOT : PF_SAFE_BOOT;
+  DWORD flags = shimGetSystemMetrics(SM_CLEANBOOT) == 0 ? PF_NORMAL_BOOT : PF_SAFE_BOOT;
   OSVERSIONINFOA version;
   clearBytes(&version, sizeof version);
   version.dwOSVersionInfoSize = sizeof version;

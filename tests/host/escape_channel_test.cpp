@@ -40,7 +40,7 @@ class EscapeChannelTest : public ::testing::Test {
     EXPECT_EQ(emu::machine().openHandles().total(), 0) << emu::machine().describeOpenHandles();
   }
   void setDeviceName(const char* name) {
-    for (DWORD i = 0; i < DisplayHal::kDeviceNameSize; ++i) hal.DeviceName[i] = 0;
+    for (DWORD i = 0; i < DEVICE_NAME_SIZE; ++i) hal.DeviceName[i] = 0;
     for (DWORD i = 0; name[i] != 0; ++i) hal.DeviceName[i] = name[i];
   }
   DisplayHal hal;
@@ -175,13 +175,13 @@ TEST_F(CapabilityTest, ReadsTheBitOfEachCommandWithinTheCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     holdMap(c.count, c.map);
-    EXPECT_EQ(IsCommandSupported(&hal, c.command), c.supported);
+    EXPECT_EQ(isCommandSupported(&hal, c.command), c.supported);
     hal.releaseCapabilityMap();
   }
 }
 
 TEST_F(CapabilityTest, WithoutAMapNothingIsSupported) {
-  for (DWORD command : {0u, 1u, 12u, 13u}) EXPECT_FALSE(IsCommandSupported(&hal, command)) << command;
+  for (DWORD command : {0u, 1u, 12u, 13u}) EXPECT_FALSE(isCommandSupported(&hal, command)) << command;
 }
 
 }  // namespace

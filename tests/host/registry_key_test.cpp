@@ -163,17 +163,17 @@ void expectFormatted(const std::vector<CHAR>& buffer, const std::string& text) {
 }
 
 TEST(SettingsLocationTest, TheFixedLocationsAndValueNames) {
-  EXPECT_STREQ(kClassRoot, "System\\CurrentControlSet\\Services\\Class");
-  EXPECT_STREQ(kClassRoot, emu::kClassRoot);
-  EXPECT_STREQ(kProductKey, "Software\\Orvanti\\Kelvara 2.0\\KVHal");
-  EXPECT_STREQ(kDisplaySettingsKey, "Config\\0001\\Display\\Settings");
-  EXPECT_STREQ(kValueLastDisplayNode, "LastDisplayNode");
-  EXPECT_STREQ(kValueLastRefreshRate, "LastRefreshRate");
-  EXPECT_STREQ(kValueViewportSize, "KVDrvViewportSize");
-  EXPECT_STREQ(kValueGammaTable, "KVDrvLUT");
-  EXPECT_STREQ(kValueRefreshRate, "RefreshRate");
-  EXPECT_STREQ(kValueResolution, "Resolution");
-  EXPECT_STREQ(kValueBitsPerPixel, "BitsPerPixel");
+  EXPECT_STREQ(CLASS_ROOT, "System\\CurrentControlSet\\Services\\Class");
+  EXPECT_STREQ(CLASS_ROOT, emu::kClassRoot);
+  EXPECT_STREQ(PRODUCT_KEY, "Software\\Orvanti\\Kelvara 2.0\\KVHal");
+  EXPECT_STREQ(DISPLAY_SETTINGS_KEY, "Config\\0001\\Display\\Settings");
+  EXPECT_STREQ(VALUE_LAST_DISPLAY_NODE, "LastDisplayNode");
+  EXPECT_STREQ(VALUE_LAST_REFRESH_RATE, "LastRefreshRate");
+  EXPECT_STREQ(VALUE_VIEWPORT_SIZE, "KVDrvViewportSize");
+  EXPECT_STREQ(VALUE_GAMMA_TABLE, "KVDrvLUT");
+  EXPECT_STREQ(VALUE_REFRESH_RATE, "RefreshRate");
+  EXPECT_STREQ(VALUE_RESOLUTION, "Resolution");
+  EXPECT_STREQ(VALUE_BITS_PER_PIXEL, "BitsPerPixel");
 }
 
 TEST(SettingsLocationTest, DriverKeysAreFormattedIntoZeroFilledBuffers) {
@@ -198,7 +198,7 @@ TEST(SettingsLocationTest, TheLongestDriverNodeFits) {
   std::string node(256, 'N');
   std::vector<CHAR> path(REGISTRY_PATH_SIZE, 'X');
   ASSERT_TRUE(formatModeKey(path.data(), node.c_str(), 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF));
-  expectFormatted(path, std::string(kClassRoot) + "\\" + node + "\\Modes\\-1\\-1,-1");
+  expectFormatted(path, std::string(CLASS_ROOT) + "\\" + node + "\\Modes\\-1\\-1,-1");
 }
 
 // An empty node would name the class root itself: no key to open.

@@ -298,7 +298,7 @@ using client_object::createObject;
 // Brings a new object into the state; false when the state cannot be reached.
 inline bool enterState(DisplayHal* hal, State state) {
   switch (state) {
-    case State::Closed: MultiMonitorAvailable(); return true;
+    case State::Closed: multiMonitorAvailable(); return true;
     case State::Kind1: return hal->asDevice()->Open(emu::DefaultMachine::kSecondaryName) == HAL_OK;
     case State::Kind2: return hal->asDevice()->Open(emu::DefaultMachine::kPrimaryName) == HAL_OK;
     case State::FailSafe: return hal->asDevice()->Open(emu::DefaultMachine::kPrimaryName) == HAL_SAFE_MODE;
@@ -439,7 +439,7 @@ inline std::vector<Scenario> buildScenarios() {
   row("multi-monitor shim", "first use in the process", State::Closed,
       [](DisplayHal*) {
         g_multiMonitorShim = MultiMonitorShim{};
-        return MultiMonitorAvailable() ? HAL_OK : HAL_FAIL;
+        return multiMonitorAvailable() ? HAL_OK : HAL_FAIL;
       },
       HAL_OK, shimFirstUse(), "USER32 handle, 7 look-ups, 4 metrics (plausibility); once per process");
   row("DllGetClassObject + CreateInstance", "", State::Closed,
