@@ -5,9 +5,9 @@
 // end up as asked: an entry that could not be written, or a tree that still
 // exists after unregistration. When the class identifier text cannot be made
 // nothing is touched: an empty text would name "CLSID\" itself.
-#include "com/module.h"
 #include "base/bytes.h"
 #include "base/text.h"
+#include "com/module.h"
 #include "kvhal.h"
 
 namespace {

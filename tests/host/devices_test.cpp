@@ -13,12 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "../../emu/driver/reference_driver.h"
-#include "com/display_hal.h"
 #include "base/bytes.h"
-#include "driver/escape_channel.h"
-#include "system/multi_monitor_shim.h"
 #include "base/text.h"
+#include "com/display_hal.h"
+#include "driver/escape_channel.h"
 #include "emu/machine.h"
+#include "system/multi_monitor_shim.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../../emu/driver/reference_driver.h"
-#include "com/display_hal.h"
 #include "base/bytes.h"
+#include "com/display_hal.h"
 #include "driver/escape_channel.h"
 #include "emu/machine.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "com/display_hal.h"
 #include "base/sort.h"
+#include "com/display_hal.h"
+#include "emu/machine.h"
 #include "system/mode_change.h"
 #include "system/multi_monitor_shim.h"
 #include "system/platform_flags.h"
-#include "emu/machine.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "emu/machine.h"
 #include "settings/locations.h"
 #include "settings/registry_key.h"
-#include "emu/machine.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "client_object.h"
 #include "com/display_hal.h"
 #include "driver/escape_channel.h"
-#include "system/multi_monitor_shim.h"
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "system/multi_monitor_shim.h"
 
 namespace reliability {
 

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "../../emu/driver/reference_driver.h"
-#include "com/display_hal.h"
 #include "base/text.h"
+#include "com/display_hal.h"
 #include "emu/machine.h"
 
 namespace settings_test {

@@ -23,10 +23,10 @@
 
 #include "client_object.h"
 #include "com/display_hal.h"
-#include "system/multi_monitor_shim.h"
-#include "system/platform_flags.h"
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "system/multi_monitor_shim.h"
+#include "system/platform_flags.h"
 
 namespace budget {
 
