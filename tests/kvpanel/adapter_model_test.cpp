@@ -63,7 +63,7 @@ TEST_F(PanelTest, AdapterAsksNoFactsWithoutAnAnsweringDriver) {
     const char* note;
   } cases[] = {
       {"no driver", emu::MachineBuilder(), "The driver does not answer: no driver facts."},
-      {"fail-safe", failSafeWithRecordedNode(), "The driver is not asked in fail-safe mode: no driver facts."},
+      {"fail-safe", emu::failSafeMachine(), "The driver is not asked in fail-safe mode: no driver facts."},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -120,7 +120,7 @@ TEST_F(ColourModelTest, ResetAsksForTheIdentityRamp) {
 TEST_F(ColourModelTest, ADriverWithoutAGammaRampDisablesTheControls) {
   std::vector<uint8_t> map = primaryDriver()->defaultCapabilityMap();
   map[(12 - 1) / 8] &= static_cast<uint8_t>(~(1u << ((12 - 1) % 8)));  // command 12 missing
-  start(emu::MachineBuilder::defaultMachine().with([map](emu::Machine& m) {
+  start(emu::defaultMachine().with([map](emu::Machine& m) {
     std::static_pointer_cast<ReferenceDriver>(m.primaryDisplay()->driver)->capabilityMap = map;
   }));
   load();

@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "emu/machine.h"
+#include "emu/presets.h"
 #include "kvhal.h"
 #include "session.h"
 
@@ -19,8 +20,6 @@ namespace kvpanel_test {
 
 using emu::DefaultMachine;
 using emu::ReferenceDriver;
-
-constexpr const char* kProductKey = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
 
 inline IUnknown* newDisplayHal() {
   void* factory = nullptr;
@@ -31,21 +30,13 @@ inline IUnknown* newDisplayHal() {
   return created == S_OK ? static_cast<IUnknown*>(object) : nullptr;
 }
 
-// The default machine in fail-safe boot, with the primary's node recorded
-// by an earlier normal boot.
-inline emu::MachineBuilder failSafeWithRecordedNode() {
-  return emu::MachineBuilder::defaultMachine().bootMode(emu::BootMode::FailSafe).with([](emu::Machine& m) {
-    m.registry().setText(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode", DefaultMachine::kPrimaryNode);
-  });
-}
-
 inline std::shared_ptr<ReferenceDriver> driverOf(const char* device) {
   return std::static_pointer_cast<ReferenceDriver>(emu::machine().display(device)->driver);
 }
 
 class PanelTest : public ::testing::Test {
  protected:
-  void SetUp() override { start(emu::MachineBuilder::defaultMachine()); }
+  void SetUp() override { start(emu::defaultMachine()); }
 
   void TearDown() override {
     session->finish();

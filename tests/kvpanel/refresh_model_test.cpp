@@ -86,7 +86,7 @@ TEST_F(RefreshModelTest, OffersEachRateOnceInOrderAndTheStoredRateTooWhenUnliste
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.stored);
-    start(emu::MachineBuilder::defaultMachine());
+    start(emu::defaultMachine());
     emu::machine().registry().setText(HKEY_LOCAL_MACHINE, primaryModeKey(), "", c.stored);
     if (c.modeKeyRate) emu::machine().registry().setText(HKEY_LOCAL_MACHINE, primaryModeKey(), "RefreshRate", c.modeKeyRate);
     load();
@@ -152,7 +152,7 @@ TEST_F(RefreshModelTest, ResetInANormalBootAppliesTheRateInEffectAgain) {
 }
 
 TEST_F(RefreshModelTest, InFailSafeBootShowsTheStoredRateAndOffersOnlyResetWhichNeedsARestart) {
-  start(failSafeWithRecordedNode());
+  start(emu::failSafeMachine());
   load();
   EXPECT_EQ(HAL_SAFE_MODE, model->rateResult());
   EXPECT_EQ(75, model->storedChoice());  // the system's display settings
@@ -173,7 +173,7 @@ TEST_F(RefreshModelTest, InFailSafeBootShowsTheStoredRateAndOffersOnlyResetWhich
 TEST_F(RefreshModelTest, WithoutAnAnsweringDriverNothingCanBeChosenOrReset) {
   const std::function<emu::MachineBuilder()> machines[] = {
       [] { return emu::MachineBuilder(); },
-      [] { return emu::MachineBuilder::defaultMachine().bootMode(emu::BootMode::FailSafe); },
+      [] { return emu::defaultMachine().bootMode(emu::BootMode::FailSafe); },
   };
   const char* notes[] = {"The driver does not answer: refresh rates are not available.",
                          "In fail-safe mode with no recorded driver the refresh rate cannot be changed or reset."};

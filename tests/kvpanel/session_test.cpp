@@ -62,10 +62,10 @@ TEST_F(PanelTest, TellsEachDriverStateInWords) {
   const StateCase cases[] = {
       {"no driver answers", [] { return emu::MachineBuilder(); }, kvpanel::kDriverNotAnswering, HAL_FAIL,
        "The display driver does not answer KVHAL."},
-      {"fail-safe boot with a recorded node", failSafeWithRecordedNode, kvpanel::kFailSafe, HAL_SAFE_MODE,
+      {"fail-safe boot with a recorded node", emu::failSafeMachine, kvpanel::kFailSafe, HAL_SAFE_MODE,
        "Windows is running in fail-safe mode. Settings are shown as stored in the registry"},
       {"fail-safe boot without one",
-       [] { return emu::MachineBuilder::defaultMachine().bootMode(emu::BootMode::FailSafe); },
+       [] { return emu::defaultMachine().bootMode(emu::BootMode::FailSafe); },
        kvpanel::kFailSafeUnrecorded, HAL_FAIL, "Windows is running in fail-safe mode, and no display driver"},
       {"no display device", [] { return emu::MachineBuilder().noDisplays(); }, kvpanel::kNoDevice, HAL_FAIL,
        "Windows lists no display device."},
@@ -75,7 +75,7 @@ TEST_F(PanelTest, TellsEachDriverStateInWords) {
          display.modes = emu::standardModes();
          display.current = {800, 600, 16, 60};
          display.driver = std::make_shared<ReferenceDriver>();
-         return emu::MachineBuilder::windows95().display(display);
+         return emu::MachineBuilder().asWindows95().display(display);
        },
        kvpanel::kDriverAnswering, HAL_OK, ""},
   };
@@ -93,7 +93,7 @@ TEST_F(PanelTest, OnWindows95TheOneDeviceIsCalledDisplay) {
   emu::DisplayDevice display;
   display.modes = emu::standardModes();
   display.current = {800, 600, 16, 60};
-  start(emu::MachineBuilder::windows95().display(display));
+  start(emu::MachineBuilder().asWindows95().display(display));
   ASSERT_EQ(1, session->deviceCount());
   EXPECT_STREQ("Display", session->deviceName());
   EXPECT_EQ(kvpanel::kDriverNotAnswering, session->driverState());

@@ -5,6 +5,8 @@
 // sheet. Each case starts the panel with the command line it is given (the
 // panel on the real system today; later the same cases can be given a panel
 // bound to an emulated machine).
+#include <windows.h>
+
 #include <commctrl.h>
 #include <stdio.h>
 

@@ -52,6 +52,12 @@ void shoot(HWND window, HWND body, const Shots& shots, const char* name) {
 
 bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
+void checkStarts(const std::string& start, const std::string& text, const char* file, int line) {
+  bool starts = startsWith(text, start);
+  ::winecheck::check(starts, file, line, ("starts with \"" + start + "\"").c_str());
+  if (!starts) printf("    got \"%s\"\n", text.c_str());
+}
+
 void shootSheet(HWND sheet, const Shots& shots, const char* name) { shoot(sheet, currentPage(sheet), shots, name); }
 
 void shootDialog(HWND dialog, const Shots& shots, const char* name) { shoot(dialog, dialog, shots, name); }

@@ -16,6 +16,7 @@ struct Shots {
 };
 
 bool startsWith(const std::string& text, const std::string& start);
+void checkStarts(const std::string& start, const std::string& text, const char* file, int line);
 
 // Takes the screenshot `name` of the sheet showing its current page, writes
 // <folder>\<name>.ppm, and checks that the page rendered: mostly the classic
@@ -26,6 +27,5 @@ void shootDialog(HWND dialog, const Shots& shots, const char* name);
 
 }  // namespace panel_test
 
-#define CHECK_STARTS(start, text)                                                                          \
-  ::winecheck::check(::panel_test::startsWith((text), (start)), __FILE__, __LINE__, "starts with: " start); \
-  if (!::panel_test::startsWith((text), (start))) printf("    got \"%s\"\n", std::string(text).c_str())
+// Checks that `text` starts with `start`, printing what it got when not.
+#define CHECK_STARTS(start, text) ::panel_test::checkStarts((start), (text), __FILE__, __LINE__)
