@@ -1,0 +1,44 @@
+# The tests of kvpanel.exe (windows build), run from the host build's ctest
+# (included from cmake/windows_tests.cmake, which names KVHAL_WINDOWS_DIR
+# and KVHAL_DLL):
+#
+#   kvpanel.exe.*   its headers, imports and resources (check_panel.sh)
+#   kvpanel.wine.*  the panel under Wine, driven by kvpanel_driver.exe, each
+#                   case on a virtual display of its own, in a Wine prefix of
+#                   its own (so no lock with the other Wine tests). The
+#                   pages' screenshots go to build/<host>/kvpanel-shots/.
+set(KVPANEL_EXE ${KVHAL_WINDOWS_DIR}/kvpanel.exe)
+set(KVPANEL_DRIVER ${KVHAL_WINDOWS_DIR}/tests/kvpanel/kvpanel_driver.exe)
+set(KVPANEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-panel-prefix)
+set(KVPANEL_SHOTS ${CMAKE_BINARY_DIR}/kvpanel-shots)
+
+foreach(check imports headers resources)
+  add_test(NAME kvpanel.exe.${check}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/kvpanel/check_panel.sh ${check} ${KVPANEL_EXE})
+  set_tests_properties(kvpanel.exe.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
+endforeach()
+
+set(KVPANEL_SESSION bash ${PROJECT_SOURCE_DIR}/tests/kvpanel/wine/panel_session.sh
+    ${KVPANEL_WINE_PREFIX} ${KVHAL_DLL} ${KVPANEL_EXE} ${KVPANEL_DRIVER})
+function(kvpanel_wine_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "STEP;SETUP;CLEANUP;REQUIRES;AFTER")
+  add_test(NAME kvpanel.wine.${name} COMMAND ${KVPANEL_SESSION} ${arg_STEP})
+  set_tests_properties(kvpanel.wine.${name} PROPERTIES RESOURCE_LOCK wine_panel_prefix TIMEOUT 300
+    FIXTURES_REQUIRED "windows_build;${arg_REQUIRES}")
+  foreach(property SETUP CLEANUP)
+    if(arg_${property})
+      set_tests_properties(kvpanel.wine.${name} PROPERTIES FIXTURES_${property} ${arg_${property}})
+    endif()
+  endforeach()
+  if(arg_AFTER)
+    set_tests_properties(kvpanel.wine.${name} PROPERTIES DEPENDS kvpanel.wine.${arg_AFTER})
+  endif()
+endfunction()
+
+kvpanel_wine_test(prefix STEP prefix SETUP panel_prefix)
+# Before regsvr32: the panel says that the library is not registered.
+kvpanel_wine_test(unregistered STEP case unregistered REQUIRES panel_prefix)
+kvpanel_wine_test(register STEP register SETUP panel_registered REQUIRES panel_prefix AFTER unregistered)
+kvpanel_wine_test(no_driver STEP case no_driver ${KVPANEL_SHOTS} REQUIRES panel_prefix panel_registered)
+kvpanel_wine_test(ok_cancel STEP case ok_cancel REQUIRES panel_prefix panel_registered AFTER no_driver)
+kvpanel_wine_test(shutdown STEP shutdown CLEANUP "panel_prefix;panel_registered")

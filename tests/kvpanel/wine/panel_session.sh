@@ -1,0 +1,155 @@
+#!/bin/bash
+# One step of the panel's Wine tests, in a throwaway Wine prefix of its own,
+# each program on a virtual X display (Xvfb) of its own:
+#   panel_session.sh <prefix dir> <KVHal.dll> <kvpanel.exe> <kvpanel_driver.exe> <step> [args]
+# Steps:
+#   prefix          make a fresh prefix: Windows 98, the classic look, its
+#                   fonts, one virtual desktop, no crash dialog
+#   register        regsvr32 the DLL
+#   case NAME [DIR] run one case of the driver program against the panel;
+#                   DIR receives its screenshots as PNG files
+#   open            open the panel on $DISPLAY (or on a virtual display when
+#                   none is set) and wait until it is closed
+#   shutdown        stop the prefix's wineserver
+# Every Wine call has a time limit, so a hung Wine fails the step instead of
+# the whole run. Needs Xvfb and netpbm (scripts/install-deps.sh).
+set -u
+prefix="$1" dll="$2" panel="$3" driver="$4" step="$5"
+shift 5
+
+export WINEPREFIX="$prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No installers for Mono and Gecko in a fresh prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+here="$(cd "$(dirname "$0")" && pwd)"
+
+LIMIT=150
+output="$(mktemp)"
+xvfb_pid=""
+cleanup() {
+  rm -f "$output"
+  # Only what this step started: the prefix's own server, then its display.
+  if [ -n "$xvfb_pid" ]; then
+    wineserver -k 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+
+# Wine's helper processes outlive the program they were started for and
+# inherit its output; writing through a file keeps them off the test's pipe.
+limited() {
+  timeout -k 10 "$LIMIT" "$@" >"$output" 2>&1
+  local status=$?
+  tr -d '\r' <"$output"
+  [ "$status" = 124 ] && echo "FAIL: timed out after ${LIMIT}s: $*"
+  return "$status"
+}
+
+need() {
+  command -v "$1" >/dev/null || { echo "FAIL: $1 not found (run scripts/install-deps.sh as root)"; exit 1; }
+}
+need wine
+need wineserver
+need winepath
+
+windows_path() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Starts a virtual display of its own (a free number, chosen by Xvfb).
+start_display() {
+  need Xvfb
+  local numberfile
+  numberfile="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$numberfile" ] && break
+    sleep 0.1
+  done
+  [ -s "$numberfile" ] || { echo "FAIL: Xvfb did not start"; rm -f "$numberfile"; exit 1; }
+  export DISPLAY=":$(tr -d '\n' <"$numberfile")"
+  rm -f "$numberfile"
+}
+
+case "$step" in
+  prefix)
+    unset DISPLAY
+    wineserver -k 2>/dev/null
+    rm -rf "$prefix"
+    mkdir -p "$(dirname "$prefix")"
+    echo "+ wineboot -i ($prefix)"
+    limited wineboot -i || { echo "FAIL: wineboot -i"; exit 1; }
+    limited wineserver -w
+    # Debian's Wine reads its bitmap fonts only from the prefix.
+    mkdir -p "$prefix/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null ||
+      { echo "FAIL: no fonts in /usr/share/wine/fonts (install fonts-wine)"; exit 1; }
+    echo "+ wine regedit /S look.reg"
+    limited wine regedit /S "$(windows_path "$here/look.reg")" || { echo "FAIL: regedit look.reg"; exit 1; }
+    limited wineserver -k
+    limited wineserver -w
+    # Read back what the panel's look depends on.
+    failed=0
+    for expect in 'Version.*win98' 'Desktop.*Default' 'ShowCrashDialog.*0x0' 'ButtonFace.*192 192 192'; do
+      key=""
+      case "$expect" in
+        Version*) key='HKCU\Software\Wine' ;;
+        Desktop*) key='HKCU\Software\Wine\Explorer' ;;
+        Show*) key='HKCU\Software\Wine\WineDbg' ;;
+        Button*) key='HKCU\Control Panel\Colors' ;;
+      esac
+      limited wine reg query "$key" >/dev/null
+      grep -q "$expect" "$output" || { echo "FAIL: $key lacks $expect"; failed=$((failed + 1)); }
+    done
+    limited wineserver -w
+    echo "prefix: $((4 - failed)) passed, $failed failed"
+    exit "$failed"
+    ;;
+  register)
+    unset DISPLAY
+    [ -f "$dll" ] || { echo "FAIL: no DLL at $dll"; exit 1; }
+    path="$(windows_path "$dll")"
+    echo "+ wine regsvr32 $path"
+    limited wine regsvr32 "$path" || { echo "FAIL: regsvr32 exit status $?"; exit 1; }
+    limited wineserver -w
+    ;;
+  case)
+    name="${1:?case needs a name}" shots="${2:-}"
+    start_display
+    folder=""
+    if [ -n "$shots" ]; then
+      need pnmtopng
+      mkdir -p "$shots"
+      rm -f "$shots"/*.ppm
+      folder="$(windows_path "$shots")"
+    fi
+    echo "+ wine $(basename "$driver") $name $(basename "$panel") (DISPLAY=$DISPLAY)"
+    limited wine "$driver" "$name" "$(windows_path "$panel")" "$folder"
+    status=$?
+    if [ -n "$shots" ]; then
+      for ppm in "$shots"/*.ppm; do
+        [ -f "$ppm" ] || continue
+        pnmtopng -compression 9 "$ppm" >"${ppm%.ppm}.png" 2>/dev/null && rm -f "$ppm" ||
+          { echo "FAIL: pnmtopng $ppm"; status=1; }
+      done
+      echo "screenshots: $(cd "$shots" && echo *.png)"
+    fi
+    exit "$status"
+    ;;
+  open)
+    [ -n "${DISPLAY:-}" ] || start_display
+    echo "+ wine $(basename "$panel") (DISPLAY=$DISPLAY); close the panel to end"
+    LIMIT=86400 limited wine "$panel"
+    ;;
+  shutdown)
+    wineserver -k 2>/dev/null
+    limited wineserver -w
+    exit 0
+    ;;
+  *)
+    echo "unknown step '$step'"
+    exit 2
+    ;;
+esac
