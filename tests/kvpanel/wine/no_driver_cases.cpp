@@ -11,6 +11,7 @@
 #include <stdio.h>
 
 #include "../../../tools/kvpanel/windows/resource.h"
+#include "keyboard.h"
 #include "panel_checks.h"
 
 namespace panel_test {
@@ -34,6 +35,9 @@ HWND startPanel(PanelProcess& panel, const char* exe) {
   return sheet;
 }
 
+// Each page's mnemonics, with those of the sheet's buttons (Apply's "A").
+const char* const kPageMnemonics[] = {"DFA", "DCA", "RSA", "SPLUWRA", "FSIEA", "LERGBA"};
+
 void checkEveryPageSaysTheDriverDoesNotAnswer(HWND sheet) {
   CHECK_U32(6, pageCount(sheet));
   for (int i = 0; i < 6; ++i) {
@@ -41,6 +45,9 @@ void checkEveryPageSaysTheDriverDoesNotAnswer(HWND sheet) {
     CHECK_TEXT(kPageTitles[i], windowText(page).c_str());
     CHECK_STARTS(kNoDriver, controlText(page, IDC_BANNER));
     CHECK_TEXT("", controlText(page, IDC_RESULT).c_str());
+    std::string letters = mnemonics(sheet, page);
+    CHECK_TEXT(kPageMnemonics[i], letters.c_str());
+    CHECK_TEXT("", repeated(letters).c_str());  // Alt+letter reaches one control
   }
 }
 
