@@ -88,10 +88,8 @@ int main(int argc, char** argv) {
   app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)");
   app.add_flag("--json", options.json, "Machine-readable output");
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");
-  CommandArguments arguments;
-  std::vector<Command> commands;
-  addDisplayCommands(app, arguments, commands);
-  addMachineCommands(app, options, commands);
+  CommandList commands;
+  addCommands(app, options, commands);
 
   try {
     app.parse(argc, argv);

@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "commands.h"
@@ -124,20 +125,23 @@ void machineNewCommand(const GlobalOptions& options, const std::string& dir, con
 
 }  // namespace
 
-void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands) {
+void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   CLI::App* machine = app.add_subcommand("machine", "Make an emulated machine folder: machine new DIR [--preset NAME]");
   machine->require_subcommand(1);
   CLI::App* make = machine->add_subcommand("new", "Make a fresh machine folder");
-  static std::string dir, preset = "default";
-  make->add_option("DIR", dir, "the folder to make")->required();
-  make->add_option("--preset", preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
+  struct NewArguments {
+    std::string dir, preset = "default";
+  };
+  auto a = std::make_shared<NewArguments>();
+  make->add_option("DIR", a->dir, "the folder to make")->required();
+  make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
       ->check(CLI::IsMember(presetNames()));
-  commands.push_back({make, nullptr, [&options] { machineNewCommand(options, dir, preset); }, nullptr});
+  commands.push_back({make, nullptr, [&options, a] { machineNewCommand(options, a->dir, a->preset); }, nullptr});
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
-  static bool all = false;
-  registry->add_flag("--all", all, "Show the whole registry");
-  commands.push_back({registry, nullptr, [&options] { registryCommand(options, all); }, nullptr});
+  auto all = std::make_shared<bool>(false);
+  registry->add_flag("--all", *all, "Show the whole registry");
+  commands.push_back({registry, nullptr, [&options, all] { registryCommand(options, *all); }, nullptr});
 
   CLI::App* trace = app.add_subcommand("trace", "Show the system calls and escapes of the last command");
   commands.push_back({trace, nullptr, [&options] { traceCommand(options); }, nullptr});
