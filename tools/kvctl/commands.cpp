@@ -15,14 +15,15 @@ void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
 }
 
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,
-                           CommandList& commands, std::function<void(Session&)> run, std::function<void()> check) {
+                           CommandList& commands, Effect effect, std::function<void(Session&)> run,
+                           std::function<void()> check) {
   CLI::App* sub = parent.add_subcommand(name, description);
   commands.push_back({sub,
                       [run](Session& s) {
                         s.openDevice();
                         run(s);
                       },
-                      nullptr, std::move(check)});
+                      nullptr, std::move(check), effect == Effect::Changes});
   return sub;
 }
 

@@ -24,7 +24,12 @@ struct Command {
   // Checks the arguments (and reads the files they name) before anything
   // reaches the library; throws UsageError or CommandError.
   std::function<void()> check;
+  // Whether the command means to change settings (a reading command on a
+  // machine that cannot be saved still answers).
+  bool changes = false;
 };
+
+enum class Effect { Reads, Changes };
 
 // Usage errors found after parsing (a malformed WIDTHxHEIGHT, a gamma out of
 // range): the message and the command's usage.
@@ -55,7 +60,7 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& comm
 // Adds a subcommand whose action needs the device opened. `check` looks at
 // its arguments before the library is asked anything.
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,
-                           CommandList& commands, std::function<void(Session&)> run,
+                           CommandList& commands, Effect effect, std::function<void(Session&)> run,
                            std::function<void()> check = nullptr);
 
 }  // namespace kvctl

@@ -31,14 +31,15 @@ std::string joined(const std::vector<long>& values, const std::string& separator
 void writeTextFile(const std::string& path, const std::string& text);
 
 // Runs the change, asks whether to keep it when --confirm was given, and
-// restores the previous setting unless kept.
+// restores the previous setting unless kept: on the machine as it is after
+// the question, with what other commands changed while it waited.
 template <typename Apply, typename Restore>
 void confirmedChange(Session& s, int confirmSeconds, const std::string& what, nlohmann::json& result, Apply apply,
                      Restore restore) {
   apply();
   result["kept"] = true;
   if (confirmSeconds <= 0) return;
-  if (askToKeep("The display now uses " + what + ".", confirmSeconds, s.options().yes) == KeepAnswer::Keep) return;
+  if (s.askToKeep("The display now uses " + what + ".", confirmSeconds) == KeepAnswer::Keep) return;
   HalResult undone = restore();
   result["kept"] = false;
   result["restoreResult"] = halResultName(undone);

@@ -69,13 +69,13 @@ void gammaResetCommand(Session& s) {
 void addGammaCommands(CLI::App& app, CommandList& commands) {
   auto a = std::make_shared<GammaArguments>();
   auto* gamma = addDeviceCommand(app, "gamma", "Show gamma support and the ramp (or: gamma set, gamma reset)",
-                                 commands, [a](Session& s) { gammaCommand(s, *a); });
+                                 commands, Effect::Reads, [a](Session& s) { gammaCommand(s, *a); });
   gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg");
   auto* set = addDeviceCommand(*gamma, "set", "Set the ramp from a gamma value (G or R,G,B) or a CSV/JSON file",
-                               commands, [a](Session& s) { gammaSetCommand(s, *a); },
+                               commands, Effect::Changes, [a](Session& s) { gammaSetCommand(s, *a); },
                                [a] { gammaArgument(a->source); });
   set->add_option("SOURCE", a->source, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
-  addDeviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, gammaResetCommand);
+  addDeviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, Effect::Changes, gammaResetCommand);
 }
 
 }  // namespace kvctl

@@ -53,7 +53,8 @@ void infoCommand(Session& s) {
 }  // namespace
 
 void addInfoCommands(CLI::App& app, CommandList& commands) {
-  addDeviceCommand(app, "info", "Show everything the driver reports about itself and its files", commands, infoCommand);
+  addDeviceCommand(app, "info", "Show everything the driver reports about itself and its files", commands,
+                   Effect::Reads, infoCommand);
 }
 
 }  // namespace kvctl

@@ -69,13 +69,13 @@ void modeSetCommand(Session& s, const ModeArguments& a) {
 }  // namespace
 
 void addModeCommands(CLI::App& app, CommandList& commands) {
-  addDeviceCommand(app, "modes", "List the display modes the system offers", commands, modesCommand);
+  addDeviceCommand(app, "modes", "List the display modes the system offers", commands, Effect::Reads, modesCommand);
 
   auto* mode = addDeviceCommand(app, "mode", "Show the mode in effect (or: mode set WIDTHxHEIGHT[xBPP])", commands,
-                                modeCommand);
+                                Effect::Reads, modeCommand);
   auto a = std::make_shared<ModeArguments>();
   auto* set = addDeviceCommand(
-      *mode, "set", "Change the display mode", commands, [a](Session& s) { modeSetCommand(s, *a); },
+      *mode, "set", "Change the display mode", commands, Effect::Changes, [a](Session& s) { modeSetCommand(s, *a); },
       [a] { modeArgument(a->mode); });
   set->add_option("MODE", a->mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
   set->add_flag("--force", a->force, "Try a mode that 'kvctl modes' does not list");

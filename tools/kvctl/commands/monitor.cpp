@@ -90,17 +90,19 @@ void adjustSetCommand(Session& s, char pair, const AdjustArguments& a) {
 }  // namespace
 
 void addMonitorCommands(CLI::App& app, CommandList& commands) {
-  addDeviceCommand(app, "monitor", "Describe the monitor and show both geometry pairs", commands, monitorCommand);
+  addDeviceCommand(app, "monitor", "Describe the monitor and show both geometry pairs", commands, Effect::Reads,
+                   monitorCommand);
 
   CLI::App* adjust = app.add_subcommand("adjust", "Show or set a monitor geometry pair: adjust a|b [set X Y]");
   adjust->require_subcommand(1);
   for (char pair : {'a', 'b'}) {
     auto* sub = addDeviceCommand(*adjust, std::string(1, pair),
                                  std::string("Monitor geometry pair ") + static_cast<char>(toupper(pair)), commands,
-                                 [pair](Session& s) { adjustCommand(s, pair); });
+                                 Effect::Reads, [pair](Session& s) { adjustCommand(s, pair); });
     auto a = std::make_shared<AdjustArguments>();
     auto* set = addDeviceCommand(
-        *sub, "set", "Set the pair", commands, [pair, a](Session& s) { adjustSetCommand(s, pair, *a); },
+        *sub, "set", "Set the pair", commands, Effect::Changes,
+        [pair, a](Session& s) { adjustSetCommand(s, pair, *a); },
         [a] {
           long first = 0, second = 0;
           adjustArguments(a->first, a->second, first, second);

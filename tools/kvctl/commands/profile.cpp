@@ -93,10 +93,10 @@ void addProfileCommands(CLI::App& app, CommandList& commands) {
   CLI::App* profile = app.add_subcommand("profile", "Save or apply every setting of a device as one JSON file");
   profile->require_subcommand(1);
   auto a = std::make_shared<ProfileArguments>();
-  auto* save = addDeviceCommand(*profile, "save", "Save the device's settings", commands,
+  auto* save = addDeviceCommand(*profile, "save", "Save the device's settings", commands, Effect::Reads,
                                 [a](Session& s) { profileSaveCommand(s, a->file); });
   save->add_option("FILE", a->file, "profile file (JSON)")->required();
-  auto* apply = addDeviceCommand(*profile, "apply", "Apply a saved profile", commands,
+  auto* apply = addDeviceCommand(*profile, "apply", "Apply a saved profile", commands, Effect::Changes,
                                  [a](Session& s) { profileApplyCommand(s, *a); }, [a] { readProfile(a->file); });
   apply->add_option("FILE", a->file, "profile file (JSON)")->required();
   apply->add_flag("--force", a->force, "Apply a mode that the system does not list");

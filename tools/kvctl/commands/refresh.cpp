@@ -91,16 +91,17 @@ void refreshResetCommand(Session& s) {
 
 void addRefreshCommands(CLI::App& app, CommandList& commands) {
   auto* refresh = addDeviceCommand(app, "refresh", "Show the refresh rates: offered, stored choice, in effect",
-                                   commands, refreshCommand);
+                                   commands, Effect::Reads, refreshCommand);
   auto a = std::make_shared<RefreshArguments>();
   auto* set = addDeviceCommand(*refresh, "set", "Set the refresh rate: N hertz, default or optimal", commands,
-                               [a](Session& s) { refreshSetCommand(s, *a); }, [a] { rateArgument(a->rate); });
+                               Effect::Changes, [a](Session& s) { refreshSetCommand(s, *a); },
+                               [a] { rateArgument(a->rate); });
   set->add_option("RATE", a->rate, "hertz, \"default\" or \"optimal\"")->required();
   set->add_flag("--force", a->force, "Try a rate that 'kvctl refresh' does not offer");
   set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
       ->check(CLI::Range(1, 3600));
   addDeviceCommand(*refresh, "reset", "Remove the stored geometry of the mode and rate, and apply the rate again",
-                   commands, refreshResetCommand);
+                   commands, Effect::Changes, refreshResetCommand);
 }
 
 }  // namespace kvctl

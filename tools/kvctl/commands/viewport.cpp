@@ -68,13 +68,13 @@ void viewportSetCommand(Session& s, const ViewportArguments& a) {
 
 void addViewportCommands(CLI::App& app, CommandList& commands) {
   addDeviceCommand(app, "resolutions", "List the resolutions of the driver's viewport for the mode in effect",
-                   commands, resolutionsCommand);
+                   commands, Effect::Reads, resolutionsCommand);
 
-  auto* viewport = addDeviceCommand(app, "viewport", "Show the viewport size and origin (or: viewport set)", commands,
-                                    viewportCommand);
+  auto* viewport = addDeviceCommand(app, "viewport", "Show the viewport size and origin (or: viewport set)",
+                                    commands, Effect::Reads, viewportCommand);
   auto a = std::make_shared<ViewportArguments>();
   auto* set = addDeviceCommand(
-      *viewport, "set", "Set the viewport size and/or origin", commands,
+      *viewport, "set", "Set the viewport size and/or origin", commands, Effect::Changes,
       [a](Session& s) { viewportSetCommand(s, *a); }, [a] { viewportArguments(a->size, a->origin); });
   set->add_option("SIZE", a->size, "WIDTHxHEIGHT");
   set->add_option("--origin", a->origin, "FIRST SECOND")->expected(2)->allow_extra_args(false);

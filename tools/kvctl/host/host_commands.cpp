@@ -1,7 +1,6 @@
 // The commands of the emulated machine: machine new, registry, trace.
 #include <stdio.h>
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -51,7 +50,7 @@ json registryJson(const emu::Registry& registry, HKEY root, const std::string& p
 
 void registryCommand(const GlobalOptions& options, bool all) {
   std::string error;
-  auto backend = HostBackend::open(options.machine, &error);
+  auto backend = HostBackend::open(options, &error);
   if (!backend) throw CommandError(kExitMachine, error);
   const emu::Registry& registry = emu::machine().registry();
   std::string text = "REGEDIT4\n\n";
@@ -100,11 +99,16 @@ std::string traceText(const json& trace) {
 void traceCommand(const GlobalOptions& options) {
   std::string dir = machineFolder(options.machine);
   if (!machineFolderExists(dir)) throw CommandError(kExitMachine, noMachineMessage(dir));
-  std::ifstream file(traceFile(dir), std::ios::binary);
-  if (!file) {
+  files::FolderLock lock;
+  std::string error, text, reason;
+  if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
+  if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     throw CommandError(kExitMachine, "no command has run on the machine in " + dir + " yet; run one (e.g. 'kvctl refresh') and then 'kvctl trace'");
   }
-  json trace = json::parse(file, nullptr, false);
+  if (!files::readFile(traceFile(dir), text, &reason)) {
+    throw CommandError(kExitMachine, "cannot read " + traceFile(dir) + " (" + reason + ")");
+  }
+  json trace = json::parse(text, nullptr, false);
   if (trace.is_discarded() || !trace.contains("calls")) throw CommandError(kExitMachine, traceFile(dir) + " is damaged");
   if (options.json) {
     printf("%s\n", trace.dump(2).c_str());
@@ -115,7 +119,7 @@ void traceCommand(const GlobalOptions& options) {
 
 void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
   std::string error;
-  if (!createMachineFolder(dir, preset, &error)) throw CommandError(kExitMachine, error);
+  if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (options.json) {
     printf("%s\n", json({{"machine", dir}, {"preset", preset}}).dump(2).c_str());
   } else {

@@ -32,8 +32,8 @@ class WindowsBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error) {
-  (void)machineDir;
+std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
+  (void)options;
   (void)error;
   return std::make_unique<WindowsBackend>();
 }
