@@ -49,6 +49,22 @@ void refreshCommand(Session& s) {
   s.check(listed, "list the refresh rates");
 }
 
+// SetRefreshRate stores the choice before it asks the system for the mode
+// change. When the system refuses the change, the stored choice is put back
+// to `previous`, so that what is stored and what is in effect agree again.
+[[noreturn]] void refusedRate(Session& s, HalResult result, long rate, const LONG* previous, json& j) {
+  CommandError failure = halFailure(s.context(), result, "set the refresh rate to " + rateText(rate));
+  bool refusedBySystem = result == HAL_MODE_FAILED || result == HAL_BAD_FLAGS;
+  if (!refusedBySystem || !previous) throw failure;
+  HalResult back = s.hal().setRefreshRate(*previous);
+  j["restoreResult"] = halResultName(back);
+  s.emit(j, "");
+  std::string said = back == HAL_OK ? "; the stored choice is back to " + rateText(*previous)
+                                    : "; putting the previous choice (" + rateText(*previous) + ") back failed too (" +
+                                          halResultName(back) + ")";
+  throw CommandError(failure.status, failure.what() + said);
+}
+
 void refreshSetCommand(Session& s, const RefreshArguments& a) {
   long rate = rateArgument(a.rate);
   if (rate > 0 && !a.force) {
@@ -71,7 +87,7 @@ void refreshSetCommand(Session& s, const RefreshArguments& a) {
       [&] {
         HalResult r = s.hal().setRefreshRate(rate);
         j["result"] = halResultName(r);
-        s.check(r, "set the refresh rate to " + rateText(rate));
+        if (r != HAL_OK) refusedRate(s, r, rate, before == HAL_OK ? &previous : nullptr, j);
       },
       [&] { return s.hal().setRefreshRate(before == HAL_OK ? previous : 0); });
   s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + ".\n");
