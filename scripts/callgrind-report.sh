@@ -43,10 +43,11 @@ output="${output:-$build_dir/callgrind/report.md}"
 out_dir="$build_dir/callgrind"
 mkdir -p "$out_dir"
 
+# The root project's bench preset (in $build_dir when --build-dir names another folder).
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g -DNDEBUG" >/dev/null
+  (cd "$root" && cmake --preset bench -B "$build_dir") >/dev/null
 fi
-cmake --build "$build_dir" -j8 --target kvhal_callgrind_driver >/dev/null
+cmake --build "$build_dir" --parallel 8 --target kvhal_callgrind_driver >/dev/null
 driver="$build_dir/tools/bench/kvhal_callgrind_driver"
 
 profile() {  # profile <name> <driver arguments...>
