@@ -4,8 +4,14 @@
 # walks a utility's whole session on the primary display: the devices, then
 # its mode, resolutions, refresh rates, viewport, monitor and adjustments,
 # gamma ramp and driver facts.
+#   run.sh panel [--screenshots [DIR]]   opens kvpanel.exe under Wine instead
+#                                        (scripts/panel.sh)
 set -u
 cd "$(dirname "$0")/.." || exit 1
+if [ "${1:-}" = panel ]; then
+  shift
+  exec bash scripts/panel.sh "$@"
+fi
 bash scripts/install-deps.sh host || {
   echo "run.sh: required packages are missing (see above); run as root to install them" >&2
   exit 1

@@ -59,14 +59,14 @@ void deviceChosen(HWND page, int row) {
 bool control(HWND page, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     HWND devices = GetDlgItem(page, IDC_DEVICES);
-    addColumn(devices, 0, "Name", 25);
-    addColumn(devices, 1, "Description", 31);
+    addColumn(devices, 0, "Name", 24);
+    addColumn(devices, 1, "Description", 28);
     addColumn(devices, 2, "Driver", 14);
-    addColumn(devices, 3, "Attached", 15);
-    addColumn(devices, 4, "Primary", 13);
+    addColumn(devices, 3, "Attached", 17);
+    addColumn(devices, 4, "Primary", 15);
     HWND facts = GetDlgItem(page, IDC_FACTS);
     addColumn(facts, 0, "Fact", 40);
-    addColumn(facts, 1, "Value", 56);
+    addColumn(facts, 1, "Value", 52);  // room for the vertical scroll bar
     return true;
   }
   if (message != WM_NOTIFY) return false;
