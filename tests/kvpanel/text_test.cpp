@@ -34,6 +34,7 @@ TEST(Text, WritesNumbersAndCutsWhatDoesNotFit) {
   char out[32];
   EXPECT_STREQ("-2147483648 0 7", TextWriter(out, sizeof out).number(-2147483647L - 1).add(" ").number(0).add(" ").number(7).text());
   EXPECT_STREQ("1.00 -0.35 2.20", TextWriter(out, sizeof out).hundredths(100).add(" ").hundredths(-35).add(" ").hundredths(220).text());
+  EXPECT_STREQ("0x80040154 0x0000000A", TextWriter(out, sizeof out).hex(0x80040154ul).add(" ").hex(10).text());
   char small[6];
   TextWriter cut(small, sizeof small);
   cut.add("abc").number(12345);
@@ -88,8 +89,10 @@ TEST(Outcome, EveryResultOfAChangeOrARestoreIsSaidInWords) {
        "The previous settings (75 Hz) could not be restored: Windows called the request malformed."},
       {HAL_FAIL, false, false, "The display driver did not answer; 75 Hz was not set.",
        "The previous settings (75 Hz) could not be restored: the display driver did not answer."},
-      {HAL_SAFE_MODE, false, false, "Setting 75 Hz failed with result 9.",
-       "The previous settings (75 Hz) could not be restored: result 9."},
+      {HAL_SAFE_MODE, false, false, "Windows runs in fail-safe mode, where the driver is not asked; 75 Hz was not set.",
+       "The previous settings (75 Hz) could not be restored: Windows runs in fail-safe mode."},
+      {77, false, false, "Setting 75 Hz failed with result 77.",
+       "The previous settings (75 Hz) could not be restored: result 77."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
@@ -102,6 +105,27 @@ TEST(Outcome, EveryResultOfAChangeOrARestoreIsSaidInWords) {
     EXPECT_FALSE(restore.confirm);
     EXPECT_EQ(c.result == HAL_RESTART, restore.restart);
     EXPECT_STREQ(c.restore, restore.text);
+  }
+}
+
+TEST(Outcome, AnObjectCOMDoesNotGiveIsExplained) {
+  struct Case {
+    unsigned long result;
+    const char* text;
+  } cases[] = {
+      {0x80040154ul, "KVHal.dll is not registered. Register it with regsvr32 KVHal.dll, then open the panel again."},
+      {0x8007007Eul, "KVHal.dll is registered but cannot be found where it was registered (0x8007007E). Register it "
+                     "again with regsvr32 KVHal.dll."},
+      {0x800401F8ul, "KVHal.dll is registered but cannot be found where it was registered (0x800401F8). Register it "
+                     "again with regsvr32 KVHal.dll."},
+      {0x80004002ul, "KVHal.dll could not be loaded: CoCreateInstance answered 0x80004002."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    char text[200];
+    kvpanel::TextWriter words(text, sizeof text);
+    kvpanel::writeCreateFailure(words, static_cast<HRESULT>(c.result));
+    EXPECT_STREQ(c.text, text);
   }
 }
 

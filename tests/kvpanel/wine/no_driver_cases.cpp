@@ -111,7 +111,9 @@ HWND applyAndAnswer(const PanelProcess& panel, HWND sheet, const Shots* shots, i
   HWND keep = waitForDialog(panel, KVPANEL_KEEP_TITLE, 10000);
   CHECK(keep != nullptr);
   if (!keep) return page;
-  CHECK_STARTS(whileAsked, currentMode());
+  std::string asked = currentMode();
+  printf("    the mode while the keep-or-restore dialog asks: %s\n", asked.c_str());
+  CHECK_STARTS(whileAsked, asked);
   CHECK_STARTS("Restoring the previous settings in 1", controlText(keep, IDC_KEEP_COUNTDOWN));
   if (shots) shootDialog(keep, *shots, "keep");
   if (answer) {
@@ -304,7 +306,8 @@ WINE_CASE(unregistered, "<panel exe>") {
   HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 30000);
   CHECK(box != nullptr);
   if (!box) return;
-  CHECK_STARTS("KVHal.dll is not registered or cannot be loaded (CoCreateInstance failed with ", controlText(box, 0xFFFF));
+  CHECK_TEXT("KVHal.dll is not registered. Register it with regsvr32 KVHal.dll, then open the panel again.",
+             controlText(box, 0xFFFF).c_str());
   clickLater(box, IDOK);
   CHECK_U32(2, panel.wait(15000));
 }

@@ -32,6 +32,9 @@ Outcome changeOutcome(HalResult result, const char* what) {
     case HAL_FAIL:
       words.add("The display driver did not answer; ").add(what).add(" was not set.");
       break;
+    case HAL_SAFE_MODE:
+      words.add("Windows runs in fail-safe mode, where the driver is not asked; ").add(what).add(" was not set.");
+      break;
     default:
       words.add("Setting ").add(what).add(" failed with result ").number(result).add(".");
       break;
@@ -53,9 +56,24 @@ Outcome restoreOutcome(HalResult result, const char* what) {
     if (result == HAL_MODE_FAILED) words.add("Windows refused them.");
     else if (result == HAL_BAD_FLAGS) words.add("Windows called the request malformed.");
     else if (result == HAL_FAIL) words.add("the display driver did not answer.");
+    else if (result == HAL_SAFE_MODE) words.add("Windows runs in fail-safe mode.");
     else words.add("result ").number(result).add(".");
   }
   return outcome;
+}
+
+void writeCreateFailure(TextWriter& out, HRESULT result) {
+  const HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154);
+  const HRESULT kModuleNotFound = static_cast<HRESULT>(0x8007007E);
+  const HRESULT kDllNotFound = static_cast<HRESULT>(0x800401F8);
+  if (result == kClassNotRegistered) {
+    out.add("KVHal.dll is not registered. Register it with regsvr32 KVHal.dll, then open the panel again.");
+  } else if (result == kModuleNotFound || result == kDllNotFound) {
+    out.add("KVHal.dll is registered but cannot be found where it was registered (").hex(result);
+    out.add("). Register it again with regsvr32 KVHal.dll.");
+  } else {
+    out.add("KVHal.dll could not be loaded: CoCreateInstance answered ").hex(result).add(".");
+  }
 }
 
 }  // namespace kvpanel

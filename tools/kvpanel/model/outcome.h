@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvhal.h"
+#include "text.h"
 
 namespace kvpanel {
 
@@ -20,5 +21,9 @@ Outcome changeOutcome(HalResult result, const char* what);
 Outcome restoreOutcome(HalResult result, const char* what);
 // An outcome that only says `text` (result HAL_OK, no confirmation).
 Outcome wordsOutcome(HalResult result, const char* text);
+
+// What the panel says when COM does not give it the library's object
+// (CoCreateInstance answered `result`).
+void writeCreateFailure(TextWriter& out, HRESULT result);
 
 }  // namespace kvpanel

@@ -78,4 +78,10 @@ TextWriter& TextWriter::hundredths(long value) {
   return *this;
 }
 
+TextWriter& TextWriter::hex(unsigned long value) {
+  add("0x");
+  for (int shift = 28; shift >= 0; shift -= 4) put("0123456789ABCDEF"[(value >> shift) & 0xF]);
+  return *this;
+}
+
 }  // namespace kvpanel

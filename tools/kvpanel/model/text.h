@@ -28,6 +28,8 @@ class TextWriter {
   TextWriter& number(long value);
   // value / 100 with two decimals ("1.00", "-0.35").
   TextWriter& hundredths(long value);
+  // Eight upper-case hexadecimal digits after "0x" ("0x80040154").
+  TextWriter& hex(unsigned long value);
   const char* text() const { return out_; }
   int length() const { return length_; }
 

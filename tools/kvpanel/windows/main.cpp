@@ -30,10 +30,8 @@ UINT run() {
   UINT status = 0;
   if (FAILED(created) || !object) {
     char text[200];
-    TextWriter(text, sizeof text)
-        .add("KVHal.dll is not registered or cannot be loaded (CoCreateInstance failed with ")
-        .number(created)
-        .add("). Register it with regsvr32 KVHal.dll.");
+    TextWriter words(text, sizeof text);
+    writeCreateFailure(words, FAILED(created) ? created : E_POINTER);
     say(text);
     status = 2;
   } else if (!panel.session.start(object)) {
