@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes docs/syscalls.md: the emulated system calls of every interface
 method on the default emulated machine, measured against the number the
-method's behaviour requires (tests/host/syscall_budget.h), with any excess
+method's behaviour requires (tests/support/syscall_budget.cpp), with any excess
 flagged.
 
   scripts/syscall-table.py            build build/bench, measure, write docs/syscalls.md
