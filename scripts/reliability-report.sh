@@ -46,7 +46,7 @@ mkdir -p "$tsan"
 tsan_races="not run"
 if g++ -std=c++17 -O1 -g -fsanitize=thread -I"$root/include" -I"$root/src" -I"$root/emu/include" -I"$root/emu" \
      -I"$root/tests" $(ls "$root"/src/*/*.cpp | grep -v /src/windows/) "$root"/emu/*.cpp "$root"/emu/driver/*.cpp \
-     "$root/tests/support/machines.cpp" "$root/tests/host/reference_count_concurrency_test.cpp" -lgtest -lgtest_main -lpthread \
+     "$root/tests/support/machines.cpp" "$root/tests/src/com/reference_count_concurrency_test.cpp" -lgtest -lgtest_main -lpthread \
      -o "$tsan/reference_counts" >"$tsan/build.log" 2>&1; then
   TSAN_OPTIONS=halt_on_error=0 "$tsan/reference_counts" >"$tsan/run.log" 2>&1 || status=1
   tsan_races=$(grep -c 'WARNING: ThreadSanitizer' "$tsan/run.log")
