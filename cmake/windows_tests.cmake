@@ -51,5 +51,5 @@ kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)
 # The conformance suite of the DLL, in its own Wine prefix.
 include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)
 
-# kvpanel.exe: its checks and its Wine tests (tests/kvpanel/tests.cmake).
-include(${PROJECT_SOURCE_DIR}/tests/kvpanel/tests.cmake)
+# kvpanel.exe: its checks and its Wine tests (tests/tools/kvpanel/tests.cmake).
+include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/tests.cmake)

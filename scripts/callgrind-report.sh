@@ -5,7 +5,7 @@
 #
 #   scripts/callgrind-report.sh [--reps N] [--build-dir DIR] [--output FILE] [--rows "0 5 7"]
 #
-# For every row of the system-call budget (tests/host/syscall_budget.h) it
+# For every row of the system-call budget (tests/support/syscall_budget.cpp) it
 # runs kvhal_callgrind_driver under callgrind, collecting only the measured
 # call (--toggle-collect=measuredCall; preparing the machine is not counted),
 # N times on fresh machines. From the profile it counts, per call:

@@ -34,8 +34,8 @@ fi
 windows="$root/build/windows"
 prefix="$root/build/panel-prefix"
 session() {
-  bash tests/kvpanel/wine/panel_session.sh "$prefix" "$windows/KVHal.dll" "$windows/kvpanel.exe" \
-    "$windows/tests/kvpanel/kvpanel_driver.exe" "$@"
+  bash tests/tools/kvpanel/wine/panel_session.sh "$prefix" "$windows/KVHal.dll" "$windows/kvpanel.exe" \
+    "$windows/tests/tools/kvpanel/kvpanel_driver.exe" "$@"
 }
 quiet() {
   local out

@@ -2,7 +2,7 @@
 # cmake/windows.cmake). Like the DLL it links no C or C++ runtime: no
 # exceptions, no RTTI, its own entry point (windows/main.cpp) and the memory
 # functions the compiler refers to (windows/runtime.cpp). It imports only
-# system functions that Windows 95 exports (tests/kvpanel/check_panel.sh).
+# system functions that Windows 95 exports (tests/tools/kvpanel/check_panel.sh).
 set(KVPANEL_DIR ${PROJECT_SOURCE_DIR}/tools/kvpanel)
 file(GLOB KVPANEL_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/model/*.cpp ${KVPANEL_DIR}/windows/*.cpp)
 add_executable(kvpanel WIN32 ${KVPANEL_SOURCES} ${KVPANEL_DIR}/windows/kvpanel.rc)

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "emu/reference_driver.h"
-#include "reliability_contract.h"
+#include "support/handles.h"
+#include "support/machines.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ unsigned long largestGlobalAlloc() {
 class HostileDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    reliability::resetProcessState();
-    reliability::machineBuilder(reliability::MachineKind::Windows98).install();
+    support::resetProcessState();
+    support::machineBuilder(support::MachineKind::Windows98).install();
   }
 };
 
@@ -50,19 +51,19 @@ TEST_F(HostileDriver, CommandCountBeyondTheProtocolAllocatesNoHugeCapabilityMap)
   const uint32_t counts[] = {0x00010000u, 0x00FFFFFFu};
   for (uint32_t count : counts) {
     SCOPED_TRACE("command count " + std::to_string(count));
-    reliability::resetProcessState();
-    reliability::machineBuilder(reliability::MachineKind::Windows98).install();
+    support::resetProcessState();
+    support::machineBuilder(support::MachineKind::Windows98).install();
     primaryDriver()->commandCount = count;
     primaryDriver()->capabilityMap = std::vector<uint8_t>(4, 0xFF);
-    DisplayHal* hal = reliability::createObject();
+    DisplayHal* hal = support::createObject();
     ASSERT_NE(hal, nullptr);
     emu::machine().clearTrace();
     HalResult opened = hal->asDevice()->Open(emu::DefaultMachine::kPrimaryName);
     EXPECT_TRUE(opened == HAL_OK || opened == HAL_FAIL) << opened;
     EXPECT_LE(largestGlobalAlloc(), kLargestSoundAllocation);
-    EXPECT_EQ(reliability::unexpectedHandles(1, reliability::heldMaps(hal)), "");
+    EXPECT_EQ(support::unexpectedHandles(1, support::heldMaps(hal)), "");
     hal->asDevices()->Release();
-    EXPECT_EQ(reliability::unexpectedHandles(0, 0), "");
+    EXPECT_EQ(support::unexpectedHandles(0, 0), "");
   }
 }
 

@@ -10,9 +10,9 @@
 #include <commctrl.h>
 #include <stdio.h>
 
-#include "../../../tools/kvpanel/windows/resource.h"
 #include "keyboard.h"
 #include "panel_checks.h"
+#include "resource.h"
 
 namespace panel_test {
 namespace {

@@ -2,13 +2,14 @@
 // system, makes exactly the system calls its behaviour requires on the
 // default emulated machine: no call more (a wasted device context, escape or
 // registry access fails here) and none fewer. The table of rows and the
-// derivation of each required count are in syscall_budget.h; docs/syscalls.md
+// derivation of each required count are in support/syscall_budget.cpp; docs/syscalls.md
 // is the same table as measured.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "syscall_budget.h"
+#include "support/methods.h"
+#include "support/syscall_budget.h"
 
 namespace {
 
@@ -45,17 +46,10 @@ TEST(SyscallBudgetTest, EveryMethodMakesExactlyTheCallsItsBehaviourRequires) {
 
 // The table covers every method of the seven interfaces.
 TEST(SyscallBudgetTest, TheTableCoversEveryMethod) {
-  const char* methods[] = {"EnumDevices",      "Reserved",          "Open",              "Close",
-                           "GetInfo",          "EnumModes",         "SetMode",           "GetCurrentMode",
-                           "EnumResolutions",  "SetViewportSize",   "GetViewportSize",   "SetViewportOrigin",
-                           "GetViewportOrigin", "GetMonitorInfo",   "EnumRefreshRates",  "GetRefreshRate",
-                           "SetRefreshRate",   "SetMonitorAdjustA", "GetMonitorAdjustA", "SetMonitorAdjustB",
-                           "GetMonitorAdjustB", "ResetRefreshRate", "IsGammaSupported",  "SetGammaRamp",
-                           "GetGammaRamp",     "ResetGammaRamp"};
-  for (const char* method : methods) {
+  for (const support::Method& method : support::methods()) {
     bool listed = false;
-    for (const budget::Scenario& row : budget::scenarios()) listed = listed || row.method == method;
-    EXPECT_TRUE(listed) << method;
+    for (const budget::Scenario& row : budget::scenarios()) listed = listed || row.method == method.name;
+    EXPECT_TRUE(listed) << method.name;
   }
 }
 

@@ -17,7 +17,7 @@
 #include "com/module.h"
 #include "emu/machine.h"
 #include "kvhal.h"
-#include "reliability_contract.h"
+#include "support/machines.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void expectEachCountOnce(std::vector<ULONG> last) {
 class ReferenceCountConcurrency : public ::testing::Test {
  protected:
   void SetUp() override {
-    reliability::resetProcessState();
+    support::resetProcessState();
     emu::resetMachine();
     ASSERT_EQ(DllCanUnloadNow(), S_OK);
   }
@@ -100,7 +100,7 @@ class ReferenceCountConcurrency : public ::testing::Test {
 };
 
 TEST_F(ReferenceCountConcurrency, PairsOnOneObjectLeaveItsCountExact) {
-  DisplayHal* hal = reliability::createObject();
+  DisplayHal* hal = support::createObject();
   ASSERT_NE(hal, nullptr);
   std::vector<IUnknown*> through = everyInterface(hal);
   std::vector<std::thread> workers;
@@ -129,7 +129,7 @@ TEST_F(ReferenceCountConcurrency, PairsOnOneObjectLeaveItsCountExact) {
 TEST_F(ReferenceCountConcurrency, LastReleasesRacingDestroyTheObjectOnce) {
   for (int round = 0; round < kRaceRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    DisplayHal* hal = reliability::createObject();
+    DisplayHal* hal = support::createObject();
     ASSERT_NE(hal, nullptr);
     ASSERT_EQ(g_liveObjectCount, 1);
     expectEachCountOnce(raceToZero(hal->asDevices(), everyInterface(hal), kRacePairs));

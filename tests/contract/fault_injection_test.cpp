@@ -21,12 +21,14 @@
 #include <gtest/gtest.h>
 
 #include "com/module.h"
-#include "reliability_contract.h"
+#include "support/handles.h"
+#include "support/machines.h"
+#include "support/methods.h"
 
 namespace {
 
-using reliability::Arguments;
-using reliability::MachineKind;
+using support::Arguments;
+using support::MachineKind;
 
 struct State {
   const char* label;
@@ -121,10 +123,10 @@ std::vector<std::optional<LONG>> alsoFailingWith(const std::string& function) {
 RunResult runOnce(const State& state, const Case& c, int failAt, std::optional<LONG> code = std::nullopt) {
   RunResult run;
   auto fault = [&](const std::string& what) { run.faults.push_back(what); };
-  reliability::resetProcessState();
-  reliability::machineBuilder(state.machine).install();
+  support::resetProcessState();
+  support::machineBuilder(state.machine).install();
   if (DllCanUnloadNow() != S_OK) fault("an earlier run left an object or a lock behind");
-  DisplayHal* hal = reliability::createObject();
+  DisplayHal* hal = support::createObject();
   if (hal == nullptr) {
     fault("no object");
     return run;
@@ -133,7 +135,7 @@ RunResult runOnce(const State& state, const Case& c, int failAt, std::optional<L
   emu::machine().clearTrace();
   if (failAt > 0) emu::machine().failNthCall(failAt, code);
 
-  std::string broken = reliability::callAndJudge(hal, reliability::method(c.method), c.arguments);
+  std::string broken = support::callAndJudge(hal, support::method(c.method), c.arguments);
   if (!broken.empty()) fault(broken);
 
   const auto& trace = emu::machine().trace();
@@ -145,16 +147,16 @@ RunResult runOnce(const State& state, const Case& c, int failAt, std::optional<L
     else faulted = trace[failAt - 1].function;
   }
   emu::machine().clearFaults();
-  reliability::LeakAllowance allowance = reliability::allowanceForFaulted(faulted);
-  std::string held = reliability::unexpectedHandles(1, reliability::heldMaps(hal), allowance);
+  support::LeakAllowance allowance = support::allowanceForFaulted(faulted);
+  std::string held = support::unexpectedHandles(1, support::heldMaps(hal), allowance);
   if (!held.empty()) fault("after the call: " + held);
 
   hal->asDevice()->Close();
-  held = reliability::unexpectedHandles(1, 0, allowance);
+  held = support::unexpectedHandles(1, 0, allowance);
   if (!held.empty()) fault("after Close: " + held);
   if (hal->asDevices()->Release() != 0) fault("Release did not destroy the object");
   if (g_liveObjectCount != 0 || DllCanUnloadNow() != S_OK) fault("the live-object count is not back to zero");
-  held = reliability::unexpectedHandles(0, 0, allowance);
+  held = support::unexpectedHandles(0, 0, allowance);
   if (!held.empty()) fault("after Release: " + held);
 
   if (failAt > 0 && !run.faults.empty())
@@ -206,20 +208,20 @@ INSTANTIATE_TEST_SUITE_P(Methods, FaultInjection, ::testing::ValuesIn(cases()),
 // Null output pointers from a client are refused without a write.
 TEST(FaultInjection, NullOutputsAreRefused) {
   for (const State& state : kStates) {
-    for (const reliability::Method& m : reliability::methods()) {
-      if (!m.writesOutputs) continue;
+    for (const support::Method& m : support::methods()) {
+      if (!m.writesOutputs()) continue;
       SCOPED_TRACE(std::string(m.name) + " in state " + state.label);
-      reliability::resetProcessState();
-      reliability::machineBuilder(state.machine).install();
-      DisplayHal* hal = reliability::createObject();
+      support::resetProcessState();
+      support::machineBuilder(state.machine).install();
+      DisplayHal* hal = support::createObject();
       ASSERT_NE(hal, nullptr);
       if (state.open) ASSERT_EQ(hal->asDevice()->Open(state.openName), state.openResult);
       Arguments a;
       a.nullOutputs = true;
-      EXPECT_EQ(reliability::callAndJudge(hal, m, a), "");
-      EXPECT_EQ(reliability::unexpectedHandles(1, reliability::heldMaps(hal)), "");
+      EXPECT_EQ(support::callAndJudge(hal, m, a), "");
+      EXPECT_EQ(support::unexpectedHandles(1, support::heldMaps(hal)), "");
       hal->asDevices()->Release();
-      EXPECT_EQ(reliability::unexpectedHandles(0, 0), "");
+      EXPECT_EQ(support::unexpectedHandles(0, 0), "");
     }
   }
 }
@@ -269,8 +271,8 @@ TEST(FaultInjection, EntryPointsKeepTheirContract) {
     SCOPED_TRACE(entry.label);
     int calls = -1, runs = 0, violations = 0, leaks = 0;
     for (int n = 0; n == 0 || n <= calls; ++n) {
-      reliability::resetProcessState();
-      reliability::machineBuilder(MachineKind::Windows98).install();
+      support::resetProcessState();
+      support::machineBuilder(MachineKind::Windows98).install();
       DllRegisterServer();  // unregistration has something to remove
       emu::machine().clearTrace();
       if (n > 0) emu::machine().failNthCall(n);
@@ -284,7 +286,7 @@ TEST(FaultInjection, EntryPointsKeepTheirContract) {
         ++violations;
         ADD_FAILURE() << failing << ": returned 0x" << std::hex << (unsigned long)result;
       }
-      std::string held = reliability::unexpectedHandles(0, 0, reliability::allowanceForFaulted(faulted));
+      std::string held = support::unexpectedHandles(0, 0, support::allowanceForFaulted(faulted));
       if (!held.empty() || DllCanUnloadNow() != S_OK) {
         ++leaks;
         ADD_FAILURE() << failing << ": " << held;

@@ -1,10 +1,10 @@
 # kvpanel_driver.exe: the mingw program that drives kvpanel.exe under Wine
 # (windows build; included from cmake/windows.cmake). It uses the check
 # harness of the Wine tests (tests/wine/wine_check.h).
-file(GLOB KVPANEL_DRIVER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/kvpanel/wine/*.cpp)
+file(GLOB KVPANEL_DRIVER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/wine/*.cpp)
 add_executable(kvpanel_driver ${KVPANEL_DRIVER_SOURCES} ${PROJECT_SOURCE_DIR}/tests/wine/wine_check.cpp)
-set_target_properties(kvpanel_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/kvpanel)
-target_include_directories(kvpanel_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
+set_target_properties(kvpanel_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools/kvpanel)
+target_include_directories(kvpanel_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tools/kvpanel/windows)
 target_compile_options(kvpanel_driver PRIVATE -Wall -Wextra)
 # Statically linked: the program needs no runtime DLL inside the Wine prefix.
 target_link_options(kvpanel_driver PRIVATE -static -static-libgcc -static-libstdc++)

@@ -13,6 +13,7 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "support/session.h"
 
 namespace {
 
@@ -21,38 +22,7 @@ using emu::DefaultMachine;
 const HKEY kMachine = HKEY_LOCAL_MACHINE;
 using emu::kProductKey;
 
-// The seven interfaces of one object, as a client holds them.
-struct Session {
-  IDisplayDevices* devices = nullptr;
-  IDisplayDevice* device = nullptr;
-  IDriverInfo* info = nullptr;
-  IDisplayModes* modes = nullptr;
-  IViewport* viewport = nullptr;
-  IMonitorSettings* monitor = nullptr;
-  IGammaRamp* gamma = nullptr;
-
-  void release() {
-    IUnknown* all[] = {devices, device, info, modes, viewport, monitor, gamma};
-    for (IUnknown* part : all)
-      if (part != nullptr) part->Release();
-    *this = Session();
-  }
-};
-
-// Creates the object as COM does: the class object from the module, then
-// the factory's CreateInstance, then the other interfaces by QueryInterface.
-void createSession(Session& session) {
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, (void**)&factory));
-  ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IDisplayDevices, (void**)&session.devices));
-  factory->Release();
-  ASSERT_EQ(S_OK, session.devices->QueryInterface(IID_IDisplayDevice, (void**)&session.device));
-  ASSERT_EQ(S_OK, session.devices->QueryInterface(IID_IDriverInfo, (void**)&session.info));
-  ASSERT_EQ(S_OK, session.devices->QueryInterface(IID_IDisplayModes, (void**)&session.modes));
-  ASSERT_EQ(S_OK, session.devices->QueryInterface(IID_IViewport, (void**)&session.viewport));
-  ASSERT_EQ(S_OK, session.devices->QueryInterface(IID_IMonitorSettings, (void**)&session.monitor));
-  ASSERT_EQ(S_OK, session.devices->QueryInterface(IID_IGammaRamp, (void**)&session.gamma));
-}
+using support::Session;
 
 std::string driverKey(const char* node, const std::string& below) {
   return std::string("System\\CurrentControlSet\\Services\\Class\\") + node + "\\" + below;
@@ -233,7 +203,7 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, UtilitySessionOnTheDefaultMachine) {
-  ASSERT_NO_FATAL_FAILURE(createSession(session));
+  ASSERT_TRUE(session.create()) << "class object, CreateInstance or QueryInterface";
   EXPECT_EQ(S_FALSE, DllCanUnloadNow());
 
   ASSERT_NO_FATAL_FAILURE(listDevices());

@@ -8,17 +8,17 @@
 #                   its own (so no lock with the other Wine tests). The
 #                   pages' screenshots go to build/<host>/kvpanel-shots/.
 set(KVPANEL_EXE ${KVHAL_WINDOWS_DIR}/kvpanel.exe)
-set(KVPANEL_DRIVER ${KVHAL_WINDOWS_DIR}/tests/kvpanel/kvpanel_driver.exe)
+set(KVPANEL_DRIVER ${KVHAL_WINDOWS_DIR}/tests/tools/kvpanel/kvpanel_driver.exe)
 set(KVPANEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-panel-prefix)
 set(KVPANEL_SHOTS ${CMAKE_BINARY_DIR}/kvpanel-shots)
 
 foreach(check imports headers resources)
   add_test(NAME kvpanel.exe.${check}
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/kvpanel/check_panel.sh ${check} ${KVPANEL_EXE})
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/check_panel.sh ${check} ${KVPANEL_EXE})
   set_tests_properties(kvpanel.exe.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 endforeach()
 
-set(KVPANEL_SESSION bash ${PROJECT_SOURCE_DIR}/tests/kvpanel/wine/panel_session.sh
+set(KVPANEL_SESSION bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/wine/panel_session.sh
     ${KVPANEL_WINE_PREFIX} ${KVHAL_DLL} ${KVPANEL_EXE} ${KVPANEL_DRIVER})
 function(kvpanel_wine_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "STEP;SETUP;CLEANUP;REQUIRES;AFTER")

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "emu/reference_driver.h"
 #include "com/display_hal.h"
 #include "emu/machine.h"
+#include "emu/reference_driver.h"
 
 namespace settings_test {
 
