@@ -4,6 +4,7 @@
 // is the program's first code.
 #include <objbase.h>
 
+#include "library.h"
 #include "panel.h"
 #include "resource.h"
 
@@ -24,14 +25,13 @@ UINT run() {
     say("COM could not be started.");
     return 1;
   }
-  IUnknown* object = nullptr;
-  HRESULT created = CoCreateInstance(CLSID_DisplayHal, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                     reinterpret_cast<void**>(&object));
+  HRESULT created = S_OK;
+  IUnknown* object = createDisplayHal(&created);
   UINT status = 0;
-  if (FAILED(created) || !object) {
+  if (!object) {
     char text[200];
     TextWriter words(text, sizeof text);
-    writeCreateFailure(words, FAILED(created) ? created : E_POINTER);
+    writeCreateFailure(words, created);
     say(text);
     status = 2;
   } else if (!panel.session.start(object)) {

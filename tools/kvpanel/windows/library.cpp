@@ -1,0 +1,17 @@
+#include "library.h"
+
+#include <objbase.h>
+
+#include "kvhal.h"
+
+namespace kvpanel {
+
+IUnknown* createDisplayHal(HRESULT* result) {
+  IUnknown* object = nullptr;
+  *result = CoCreateInstance(CLSID_DisplayHal, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&object));
+  if (SUCCEEDED(*result) && !object) *result = E_POINTER;
+  return SUCCEEDED(*result) ? object : nullptr;
+}
+
+}  // namespace kvpanel

@@ -1,0 +1,13 @@
+// Where the panel's DisplayHal comes from. The shipped program asks COM for
+// the registered server (library.cpp); a build that runs the panel on
+// another KVHal.dll supplies its own definition of this one function.
+#pragma once
+
+#include <windows.h>
+
+namespace kvpanel {
+
+// The object's IUnknown (one reference), or null with COM's answer in *result.
+IUnknown* createDisplayHal(HRESULT* result);
+
+}  // namespace kvpanel
