@@ -49,7 +49,7 @@ add_custom_command(TARGET KVHal POST_BUILD
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/windows.cmake)
-include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/wine/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/windows.cmake)
 
 # The conformance suite program (tests/wine/conformance/).
 include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)

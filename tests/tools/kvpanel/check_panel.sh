@@ -2,6 +2,8 @@
 # Checks the built kvpanel.exe from its headers, import table and resources,
 # as the cross binutils read them, so that it loads on Windows 95:
 #   check_panel.sh imports|headers|resources <kvpanel.exe>
+#   check_panel.sh planted <kvpanel_planted.exe>  the import check finds the
+#                                                 one planted later import
 # OBJDUMP and WINDRES name the tools (default: the mingw-w64 i686 ones).
 set -u
 check="${1:-}"
@@ -116,11 +118,23 @@ END
   [ "$fonts" = 7 ] || fail "$fonts dialogs in MS Shell Dlg 8, not 7"
 }
 
+# The import check on the planted program must fail with exactly one finding.
+check_planted() {
+  local found
+  found="$(check_imports | grep '^FAIL: ')"
+  failures=0
+  echo "the import check on the planted program found:"
+  echo "$found" | sed 's/^/  /'
+  [ "$found" = "FAIL: imports GetFileSizeEx from KERNEL32.dll, which is not on its Windows 95 list" ] ||
+    fail "the import check did not find exactly the planted GetFileSizeEx"
+}
+
 case "$check" in
   imports) check_imports ;;
+  planted) check_planted ;;
   headers) check_headers ;;
   resources) check_resources ;;
-  *) echo "usage: $0 imports|headers|resources <kvpanel.exe>"; exit 2 ;;
+  *) echo "usage: $0 imports|headers|resources <kvpanel.exe> | planted <kvpanel_planted.exe>"; exit 2 ;;
 esac
 [ "$failures" = 0 ] || { echo "$check: $failures failure(s)"; exit 1; }
 echo "$check: ok"

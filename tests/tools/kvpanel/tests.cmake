@@ -2,7 +2,8 @@
 # (included from cmake/windows_tests.cmake, which names KVHAL_WINDOWS_DIR
 # and KVHAL_DLL):
 #
-#   kvpanel.exe.*   its headers, imports and resources (check_panel.sh)
+#   kvpanel.exe.*   its headers, imports and resources (check_panel.sh), and
+#                   the import check's planted case
 #   kvpanel.wine.*  the panel under Wine, driven by kvpanel_driver.exe, each
 #                   case on a virtual display of its own, in a Wine prefix of
 #                   its own (so no lock with the other Wine tests). The
@@ -17,6 +18,11 @@ foreach(check imports headers resources)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/check_panel.sh ${check} ${KVPANEL_EXE})
   set_tests_properties(kvpanel.exe.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 endforeach()
+# The import check finds a planted import of a later Windows function.
+add_test(NAME kvpanel.exe.planted
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/check_panel.sh planted
+          ${KVHAL_WINDOWS_DIR}/tests/tools/kvpanel/kvpanel_planted.exe)
+set_tests_properties(kvpanel.exe.planted PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 
 set(KVPANEL_SESSION bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/wine/panel_session.sh
     ${KVPANEL_WINE_PREFIX} ${KVHAL_DLL} ${KVPANEL_EXE} ${KVPANEL_DRIVER})
