@@ -1,7 +1,6 @@
 // kvpanel.exe: the display-settings utility on KVHal.dll. It reaches the
-// library only through COM (CoCreateInstance of the registered server) and
-// the public header, and links no C or C++ runtime: the entry point below
-// is the program's first code.
+// library only through the object createDisplayHal gives (COM) and the
+// public header. The program's entry point is in start.cpp.
 #include <objbase.h>
 
 #include "library.h"
@@ -14,7 +13,9 @@ namespace {
 
 void say(const char* text) { MessageBoxA(nullptr, text, KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP); }
 
-UINT run() {
+}  // namespace
+
+UINT runPanel() {
   panel.instance = GetModuleHandleA(nullptr);
   InitCommonControls();
   if (!registerPaintedControls(panel.instance)) {
@@ -45,8 +46,4 @@ UINT run() {
   return status;
 }
 
-}  // namespace
-
 }  // namespace kvpanel
-
-extern "C" void kvpanelStart() { ExitProcess(kvpanel::run()); }

@@ -82,4 +82,8 @@ bool registerPaintedControls(HINSTANCE instance);
 // Shows the property sheet; returns when it closes.
 void runSheet();
 
+// The whole program: starts COM, takes the object, shows the sheet; its
+// exit status (0, or 1 to 3 after saying what stopped it).
+UINT runPanel();
+
 }  // namespace kvpanel
