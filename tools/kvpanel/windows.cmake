@@ -20,3 +20,23 @@ target_link_options(kvpanel PRIVATE
   -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 # libuuid gives IID_IUnknown; libgcc the compiler helpers; then the system DLLs.
 target_link_libraries(kvpanel PRIVATE uuid gcc comctl32 ole32 user32 gdi32 kernel32)
+
+# kvpanel_machine.exe: the same model, window code and resources on the
+# registered KVHal.dll bound to an emulated machine (emulated/), for the Wine
+# tests and scripts/panel.sh. A demo and test program, not shipped: it links
+# the emulation and the C++ runtime statically, and its own entry point and
+# object source replace start.cpp and library.cpp. Built when the windows
+# build has the binder.
+if(TARGET kvhal_binder)
+  set(KVPANEL_MACHINE_SOURCES ${KVPANEL_SOURCES})
+  list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library)\\.cpp$")
+  file(GLOB KVPANEL_EMULATED_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/emulated/*.cpp)
+  add_executable(kvpanel_machine WIN32 ${KVPANEL_MACHINE_SOURCES} ${KVPANEL_EMULATED_SOURCES}
+                 ${KVPANEL_DIR}/windows/kvpanel.rc)
+  set_target_properties(kvpanel_machine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_include_directories(kvpanel_machine PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows
+                             ${PROJECT_SOURCE_DIR}/include)
+  target_compile_options(kvpanel_machine PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
+  target_link_options(kvpanel_machine PRIVATE -static -s)
+  target_link_libraries(kvpanel_machine PRIVATE kvhal_binder uuid comctl32 ole32 user32 gdi32 kernel32)
+endif()
