@@ -24,12 +24,12 @@ target_link_libraries(kvpanel PRIVATE uuid gcc comctl32 ole32 user32 gdi32 kerne
 # kvpanel_machine.exe: the same model, window code and resources on the
 # registered KVHal.dll bound to an emulated machine (emulated/), for the Wine
 # tests and scripts/panel.sh. A demo and test program, not shipped: it links
-# the emulation and the C++ runtime statically, and its own entry point and
-# object source replace start.cpp and library.cpp. Built when the windows
+# the emulation and the C++ runtime statically; its own entry point and
+# object source replace start.cpp and library.cpp (and the runtime, runtime.cpp). Built when the windows
 # build has the binder.
 if(TARGET kvhal_binder)
   set(KVPANEL_MACHINE_SOURCES ${KVPANEL_SOURCES})
-  list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library)\\.cpp$")
+  list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library|runtime)\\.cpp$")
   file(GLOB KVPANEL_EMULATED_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/emulated/*.cpp)
   add_executable(kvpanel_machine WIN32 ${KVPANEL_MACHINE_SOURCES} ${KVPANEL_EMULATED_SOURCES}
                  ${KVPANEL_DIR}/windows/kvpanel.rc)
