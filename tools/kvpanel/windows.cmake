@@ -24,9 +24,9 @@ target_link_libraries(kvpanel PRIVATE uuid gcc comctl32 ole32 user32 gdi32 kerne
 # kvpanel_machine.exe: the same model, window code and resources on the
 # registered KVHal.dll bound to an emulated machine (emulated/), for the Wine
 # tests and scripts/panel.sh. A demo and test program, not shipped: it links
-# the emulation and the C++ runtime statically; its own entry point and
-# object source replace start.cpp and library.cpp (and the runtime, runtime.cpp). Built when the windows
-# build has the binder.
+# the emulation and the C++ runtime statically, so its own entry point and
+# object source replace start.cpp and library.cpp, and the runtime replaces
+# runtime.cpp. Built when the windows build has the binder.
 if(TARGET kvhal_binder)
   set(KVPANEL_MACHINE_SOURCES ${KVPANEL_SOURCES})
   list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library|runtime)\\.cpp$")
