@@ -13,27 +13,14 @@
 #include "keyboard.h"
 #include "panel_checks.h"
 #include "resource.h"
+#include "sheet_steps.h"
 
 namespace panel_test {
 namespace {
 
-const char* const kPageTitles[] = {"Adapter", "Settings", "Refresh rate", "Screen area", "Monitor", "Colour"};
-enum { kAdapter, kSettings, kRefresh, kScreenArea, kMonitor, kColour };
-
 const char kNoDriver[] = "The display driver does not answer KVHAL.";
 // Wine's display at the start of each case (the virtual desktop's size).
 const char kStartMode[] = "640x480x32";
-
-bool applyEnabled(HWND sheet) { return controlEnabled(sheet, kApplyButton); }
-
-LONG trackbar(HWND page, int id, UINT message) { return static_cast<LONG>(SendDlgItemMessageA(page, id, message, 0, 0)); }
-
-HWND startPanel(PanelProcess& panel, const char* exe) {
-  CHECK(panel.start(exe));
-  HWND sheet = waitForDialog(panel, KVPANEL_SHEET_TITLE, 30000);
-  CHECK(sheet != nullptr);
-  return sheet;
-}
 
 // Each page's mnemonics, with those of the sheet's buttons (Apply's "A").
 const char* const kPageMnemonics[] = {"DFA", "DCA", "RSA", "SPLUWRA", "FSIEA", "LERGBA"};
@@ -75,9 +62,9 @@ void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots& shots) {
 void checkSettingsShown(HWND page, int position, const char* resolution, const char* inEffect) {
   CHECK(controlEnabled(page, IDC_RESOLUTION));
   CHECK(controlEnabled(page, IDC_DEPTH));
-  CHECK_U32(0, trackbar(page, IDC_RESOLUTION, TBM_GETRANGEMIN));
-  CHECK_U32(8, trackbar(page, IDC_RESOLUTION, TBM_GETRANGEMAX));
-  CHECK_U32(position, trackbar(page, IDC_RESOLUTION, TBM_GETPOS));
+  CHECK_U32(0, trackbarValue(page, IDC_RESOLUTION, TBM_GETRANGEMIN));
+  CHECK_U32(8, trackbarValue(page, IDC_RESOLUTION, TBM_GETRANGEMAX));
+  CHECK_U32(position, trackbarValue(page, IDC_RESOLUTION, TBM_GETPOS));
   CHECK_TEXT(resolution, controlText(page, IDC_RESOLUTION_TEXT).c_str());
   CHECK_TEXT(inEffect, controlText(page, IDC_MODE_IN_EFFECT).c_str());
 }
@@ -100,37 +87,6 @@ void checkSettings(HWND sheet, const Shots& shots) {
   pressKey(slider, VK_LEFT);
   CHECK_TEXT("640 by 480 pixels", controlText(page, IDC_RESOLUTION_TEXT).c_str());
   CHECK(!applyEnabled(sheet));
-}
-
-// Presses Apply; checks that the mode in effect while the keep-or-restore
-// dialog asks starts with `whileAsked`; answers the dialog with `answer`
-// (IDYES, IDNO) or, with 0, lets it run out. Returns the page.
-HWND applyAndAnswer(const PanelProcess& panel, HWND sheet, const Shots* shots, int answer, const char* whileAsked) {
-  HWND page = currentPage(sheet);
-  clickLater(sheet, kApplyButton);
-  HWND keep = waitForDialog(panel, KVPANEL_KEEP_TITLE, 10000);
-  CHECK(keep != nullptr);
-  if (!keep) return page;
-  std::string asked = currentMode();
-  printf("    the mode while the keep-or-restore dialog asks: %s\n", asked.c_str());
-  CHECK_STARTS(whileAsked, asked);
-  CHECK_STARTS("Restoring the previous settings in 1", controlText(keep, IDC_KEEP_COUNTDOWN));
-  if (shots) shootDialog(keep, *shots, "keep");
-  if (answer) {
-    clickLater(keep, answer);
-    CHECK(waitUntilGone(keep, 5000));
-  } else {
-    DWORD asked = GetTickCount();
-    Sleep(2500);
-    CHECK_STARTS("Restoring the previous settings in 1", controlText(keep, IDC_KEEP_COUNTDOWN));
-    CHECK(controlText(keep, IDC_KEEP_COUNTDOWN) < "Restoring the previous settings in 14");
-    CHECK(waitUntilGone(keep, 20000));
-    DWORD shown = GetTickCount() - asked;
-    printf("    the keep-or-restore dialog ran out after %lu ms\n", shown);
-    CHECK(shown >= 13000 && shown <= 18000);
-  }
-  Sleep(500);  // the page's reload after Apply
-  return page;
 }
 
 void checkModeChanges(const PanelProcess& panel, HWND sheet, const Shots& shots) {
