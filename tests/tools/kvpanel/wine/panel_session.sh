@@ -8,6 +8,9 @@
 #   register        regsvr32 the DLL
 #   case NAME [DIR] run one case of the driver program against the panel;
 #                   DIR receives its screenshots as PNG files
+#   machine NAME [DIR]  the same against kvpanel_machine.exe (beside the
+#                   panel: the panel on an emulated machine), which leaves
+#                   the machine's state in a file the case reads
 #   open            open the panel on $DISPLAY (or on a virtual display when
 #                   none is set) and wait until it is closed
 #   shutdown        stop the prefix's wineserver
@@ -115,8 +118,14 @@ case "$step" in
     limited wine regsvr32 "$path" || { echo "FAIL: regsvr32 exit status $?"; exit 1; }
     limited wineserver -w
     ;;
-  case)
-    name="${1:?case needs a name}" shots="${2:-}"
+  case | machine)
+    name="${1:?$step needs a name}" shots="${2:-}"
+    program="$panel" state=""
+    if [ "$step" = machine ]; then
+      program="$(dirname "$panel")/kvpanel_machine.exe"
+      [ -f "$program" ] || { echo "FAIL: no $program (the windows build has no binder?)"; exit 1; }
+      state="$(windows_path "$prefix/../kvpanel-machine-$name.reg")"
+    fi
     start_display
     folder=""
     if [ -n "$shots" ]; then
@@ -125,8 +134,12 @@ case "$step" in
       rm -f "$shots"/*.ppm
       folder="$(windows_path "$shots")"
     fi
-    echo "+ wine $(basename "$driver") $name $(basename "$panel") (DISPLAY=$DISPLAY)"
-    limited wine "$driver" "$name" "$(windows_path "$panel")" "$folder"
+    echo "+ wine $(basename "$driver") $name $(basename "$program") (DISPLAY=$DISPLAY)"
+    if [ -n "$state" ]; then
+      limited wine "$driver" "$name" "$(windows_path "$program")" "$state" "$folder"
+    else
+      limited wine "$driver" "$name" "$(windows_path "$program")" "$folder"
+    fi
     status=$?
     if [ -n "$shots" ]; then
       for ppm in "$shots"/*.ppm; do

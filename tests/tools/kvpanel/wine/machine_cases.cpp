@@ -1,0 +1,140 @@
+// kvpanel_machine.exe: the panel on the real KVHal.dll bound to an emulated
+// machine preset, where the reference drivers answer. Each case drives the
+// pages, then closes the panel and reads the machine it leaves (the state
+// file: one comment line per display with its mode in effect, then the
+// registry as REGEDIT4).
+#include <windows.h>
+
+#include <commctrl.h>
+#include <stdio.h>
+
+#include "panel_checks.h"
+#include "resource.h"
+#include "sheet_steps.h"
+
+namespace panel_test {
+namespace {
+
+const char kPrimaryBanner[] = "Settings of \\\\.\\Display1";
+const char kFailSafeBanner[] = "Windows is running in fail-safe mode.";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void checkContains(const std::string& text, const char* part, const char* file, int line) {
+  bool found = contains(text, part);
+  ::winecheck::check(found, file, line, (std::string("contains \"") + part + "\"").c_str());
+}
+#define CHECK_CONTAINS(text, part) checkContains((text), (part), __FILE__, __LINE__)
+
+void checkBanners(HWND sheet, const char* banner) {
+  for (int i = 0; i < 6; ++i) CHECK_STARTS(banner, controlText(showPage(sheet, i), IDC_BANNER));
+}
+
+void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots* shots) {
+  HWND page = showPage(sheet, kAdapter);
+  HWND devices = GetDlgItem(page, IDC_DEVICES);
+  CHECK_U32(2, listRows(devices));
+  CHECK_TEXT("\\\\.\\Display1", listCell(panel, devices, 0, 0).c_str());
+  CHECK_TEXT("escape 8889", listCell(panel, devices, 0, 2).c_str());
+  CHECK_TEXT("yes", listCell(panel, devices, 0, 4).c_str());
+  CHECK_TEXT("\\\\.\\Display2", listCell(panel, devices, 1, 0).c_str());
+  CHECK_TEXT("escape 8888", listCell(panel, devices, 1, 2).c_str());
+  CHECK_TEXT("no", listCell(panel, devices, 1, 4).c_str());
+  HWND facts = GetDlgItem(page, IDC_FACTS);
+  CHECK(controlEnabled(page, IDC_FACTS));
+  CHECK_U32(18, listRows(facts));
+  CHECK(listCell(panel, facts, 0, 1) != "");
+  CHECK_TEXT("", controlText(page, IDC_FACTS_NOTE).c_str());
+  if (shots) shootSheet(sheet, *shots, "adapter");
+}
+
+// The rates of 1024x768x16: 85 Hz applied and kept.
+void checkRefresh(const PanelProcess& panel, HWND sheet, const Shots* shots) {
+  HWND page = showPage(sheet, kRefresh);
+  CHECK(controlEnabled(page, IDC_RATES));
+  CHECK_U32(5, comboCount(page, IDC_RATES));
+  const char* const rates[] = {"Adapter default", "Optimal", "60 Hz", "75 Hz", "85 Hz"};
+  for (int i = 0; i < 5; ++i) CHECK_TEXT(rates[i], comboItem(page, IDC_RATES, i).c_str());
+  CHECK_U32(3, comboSelection(page, IDC_RATES));
+  CHECK_TEXT("75 Hz", controlText(page, IDC_RATE_IN_EFFECT).c_str());
+  CHECK_TEXT("75 Hz", controlText(page, IDC_STORED).c_str());
+  CHECK(controlEnabled(page, IDC_RATE_RESET));
+  if (shots) shootSheet(sheet, *shots, "refresh");
+  chooseCombo(page, IDC_RATES, 4);
+  CHECK(applyEnabled(sheet));
+  applyAndAnswer(panel, sheet, shots, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("85 Hz", controlText(page, IDC_RATE_IN_EFFECT).c_str());
+  CHECK_TEXT("85 Hz", controlText(page, IDC_STORED).c_str());
+  CHECK(!applyEnabled(sheet));
+}
+
+void checkPages(HWND sheet, const Shots* shots) {
+  HWND page = showPage(sheet, kSettings);
+  CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(page, IDC_MODE_IN_EFFECT).c_str());
+  if (shots) shootSheet(sheet, *shots, "settings");
+  page = showPage(sheet, kScreenArea);
+  CHECK(controlEnabled(page, IDC_SIZES));
+  CHECK(SendDlgItemMessageA(page, IDC_SIZES, LB_GETCOUNT, 0, 0) > 0);
+  if (shots) shootSheet(sheet, *shots, "screen-area");
+  page = showPage(sheet, kMonitor);
+  for (int p = 0; p < 2; ++p) CHECK(controlEnabled(page, IDC_PAIR_FIRST(p)));
+  if (shots) shootSheet(sheet, *shots, "monitor");
+  page = showPage(sheet, kColour);
+  CHECK(controlEnabled(page, IDC_GAMMA(0)));
+  if (shots) shootSheet(sheet, *shots, "colour");
+}
+
+// Gamma of the first channel moved and applied: said at once, no dialog.
+void checkGamma(HWND sheet) {
+  HWND page = showPage(sheet, kColour);
+  moveTrackbar(page, IDC_GAMMA(0), 150);
+  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("The new gamma ramp is in effect.", controlText(page, IDC_RESULT).c_str());
+}
+
+}  // namespace
+}  // namespace panel_test
+
+using namespace panel_test;
+
+// The default machine: every page answers; 85 Hz kept, a gamma applied, OK.
+WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
+  if (argc < 2) return SKIP("usage: machine <kvpanel_machine exe> <state file> [screenshot folder]");
+  Shots shots{argc > 2 ? argv[2] : ""};
+  const Shots* taken = shots.folder.empty() ? nullptr : &shots;
+  DeleteFileA(argv[1]);
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], std::string("default ") + argv[1]);
+  if (!sheet) return;
+  checkBanners(sheet, kPrimaryBanner);
+  checkAdapter(panel, sheet, taken);
+  checkPages(sheet, taken);
+  checkRefresh(panel, sheet, taken);
+  checkGamma(sheet);
+  clickLater(sheet, IDOK);
+  CHECK_U32(0, panel.wait(15000));
+  std::string state = fileText(argv[1]);
+  CHECK_CONTAINS(state, "; \\\\.\\Display1 1024x768x16 85 Hz\r\n");
+  CHECK_CONTAINS(state, "\"RefreshRate\"=\"85\"");
+}
+
+// Fail-safe boot: the banner says so and the driver's changes are disabled.
+WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <state file>") {
+  if (argc < 2) return SKIP("usage: machine_failsafe <kvpanel_machine exe> <state file>");
+  DeleteFileA(argv[1]);
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], std::string("failsafe ") + argv[1]);
+  if (!sheet) return;
+  checkBanners(sheet, kFailSafeBanner);
+  HWND page = showPage(sheet, kRefresh);
+  CHECK(!controlEnabled(page, IDC_RATES));
+  page = showPage(sheet, kColour);
+  CHECK(!controlEnabled(page, IDC_GAMMA(0)));
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK_CONTAINS(fileText(argv[1]), "; \\\\.\\Display1 1024x768x16 75 Hz\r\n");
+}
