@@ -52,4 +52,17 @@ std::string repeated(const std::string& letters) {
   return twice;
 }
 
+std::string tabOrder(HWND page) {
+  std::string order;
+  HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+  HWND control = first;
+  for (int i = 0; control && i < 64; ++i) {
+    if (!order.empty()) order += ' ';
+    order += std::to_string(GetDlgCtrlID(control));
+    control = GetNextDlgTabItem(page, control, FALSE);
+    if (control == first) break;
+  }
+  return order;
+}
+
 }  // namespace panel_test

@@ -14,4 +14,8 @@ std::string mnemonics(HWND sheet, HWND page);
 // The letters that appear more than once in `letters`.
 std::string repeated(const std::string& letters);
 
+// The identifiers of the page's controls in the order Tab reaches them
+// (enabled controls with WS_TABSTOP), from the first: "1020 1022".
+std::string tabOrder(HWND page);
+
 }  // namespace panel_test

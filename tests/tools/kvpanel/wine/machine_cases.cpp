@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <stdio.h>
 
+#include "keyboard.h"
 #include "panel_checks.h"
 #include "resource.h"
 #include "sheet_steps.h"
@@ -28,6 +29,26 @@ void checkContains(const std::string& text, const char* part, const char* file, 
 
 void checkBanners(HWND sheet, const char* banner) {
   for (int i = 0; i < 6; ++i) CHECK_STARTS(banner, controlText(showPage(sheet, i), IDC_BANNER));
+}
+
+std::string ids(std::initializer_list<int> list) {
+  std::string text;
+  for (int id : list) text += (text.empty() ? "" : " ") + std::to_string(id);
+  return text;
+}
+
+// With every control enabled, Tab runs down each page's columns.
+void checkTabOrder(HWND sheet) {
+  const std::string orders[6] = {
+      ids({IDC_DEVICES, IDC_FACTS}),
+      ids({IDC_RESOLUTION, IDC_DEPTH}),
+      ids({IDC_RATES, IDC_RATE_RESET}),
+      ids({IDC_SIZES, IDC_PAN, IDC_PAN_LEFT, IDC_PAN_UP, IDC_PAN_DOWN, IDC_PAN_RIGHT}),
+      ids({IDC_PAIR_FIRST(0), IDC_PAIR_SECOND(0), IDC_PAIR_FIRST(1), IDC_PAIR_SECOND(1)}),
+      ids({IDC_LINKED, IDC_GAMMA_RESET, IDC_GAMMA(0), IDC_BRIGHTNESS(0), IDC_GAMMA(1), IDC_BRIGHTNESS(1),
+           IDC_GAMMA(2), IDC_BRIGHTNESS(2)}),
+  };
+  for (int i = 0; i < 6; ++i) CHECK_TEXT(orders[i].c_str(), tabOrder(showPage(sheet, i)).c_str());
 }
 
 void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots* shots) {
@@ -111,6 +132,7 @@ WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
   HWND sheet = startPanel(panel, argv[0], std::string("default ") + argv[1]);
   if (!sheet) return;
   checkBanners(sheet, kPrimaryBanner);
+  checkTabOrder(sheet);
   checkAdapter(panel, sheet, taken);
   checkPages(sheet, taken);
   checkRefresh(panel, sheet, taken);

@@ -53,6 +53,7 @@ void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots& shots) {
   CHECK_TEXT("", listCell(panel, facts, 0, 1).c_str());
   CHECK_TEXT("Memory (MB)", listCell(panel, facts, 1, 0).c_str());
   CHECK(!controlEnabled(page, IDC_FACTS));
+  CHECK_TEXT(std::to_string(IDC_DEVICES).c_str(), tabOrder(page).c_str());  // the facts are disabled
   CHECK_TEXT("The driver does not answer: no driver facts.", controlText(page, IDC_FACTS_NOTE).c_str());
   CHECK(!applyEnabled(sheet));
   shootSheet(sheet, shots, "adapter");
@@ -77,6 +78,7 @@ void checkSettings(HWND sheet, const Shots& shots) {
   CHECK_TEXT("High Colour (16 bit)", comboItem(page, IDC_DEPTH, 1).c_str());
   CHECK_TEXT("True Colour (32 bit)", comboItem(page, IDC_DEPTH, 2).c_str());
   CHECK_U32(2, comboSelection(page, IDC_DEPTH));
+  CHECK_TEXT((std::to_string(IDC_RESOLUTION) + " " + std::to_string(IDC_DEPTH)).c_str(), tabOrder(page).c_str());
   shootSheet(sheet, shots, "settings");
 
   // The arrow keys move the slider; back where it was, nothing is left to apply.
