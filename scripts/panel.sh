@@ -1,13 +1,17 @@
 #!/bin/bash
-# Builds the windows configuration and opens kvpanel.exe, the display
-# settings utility, under Wine on the real KVHal.dll (registered with
-# regsvr32 in a Wine prefix of its own, build/panel-prefix):
-#   scripts/panel.sh                     on $DISPLAY; with no display, as --screenshots
+# Builds the windows configuration and opens the display settings utility
+# under Wine on the real KVHal.dll (registered with regsvr32 in a Wine
+# prefix of its own, build/panel-prefix):
+#   scripts/panel.sh [--preset NAME]     on $DISPLAY; with no display, as --screenshots
 #   scripts/panel.sh --screenshots [DIR] on a virtual display (Xvfb): the test
-#                                        run that shows every page, writing
+#                                        runs that show every page, writing
 #                                        their screenshots to DIR (default docs/kvpanel)
-# Under Wine no display driver answers the library's escapes, so the panel
-# says so on every page and offers what Windows itself can change.
+# When the windows build has the binder, the panel runs as kvpanel_machine.exe
+# on the emulated machine NAME (default, win95, failsafe, nodriver; default:
+# default), whose reference drivers answer. Otherwise it is kvpanel.exe on
+# Wine's own display driver, which answers none of the library's escapes:
+# the panel says so on every page and offers what Windows itself can change.
+# The screenshots of that case go to DIR/no-driver.
 # scripts/run.sh panel runs this script.
 set -u
 cd "$(dirname "$0")/.." || exit 1
@@ -17,11 +21,12 @@ bash scripts/install-deps.sh all || {
   exit 1
 }
 
-mode=open shots="$root/docs/kvpanel"
+mode=open shots="$root/docs/kvpanel" preset=default
 case "${1:-}" in
   "") [ -n "${DISPLAY:-}" ] || mode=screenshots ;;
+  --preset) preset="${2:?--preset needs a name}"; [ -n "${DISPLAY:-}" ] || mode=screenshots ;;
   --screenshots) mode=screenshots; [ -n "${2:-}" ] && shots="$(realpath -m "$2")" ;;
-  *) echo "usage: $0 [--screenshots [DIR]]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--preset NAME | --screenshots [DIR]]" >&2; exit 2 ;;
 esac
 
 mkdir -p build
@@ -48,12 +53,19 @@ if [ ! -f "$prefix/system.reg" ]; then
 fi
 quiet session register
 
+status=0
 if [ "$mode" = open ]; then
-  session open
+  if [ -f "$windows/kvpanel_machine.exe" ]; then
+    session open "$preset" || status=1
+  else
+    session open || status=1
+  fi
 else
   echo "panel.sh: showing every page on a virtual display; screenshots to $shots"
-  session case no_driver "$shots"
+  if [ -f "$windows/kvpanel_machine.exe" ]; then
+    session machine machine "$shots" || status=1
+  fi
+  session case no_driver "$shots/no-driver" || status=1
 fi
-status=$?
 session shutdown >/dev/null
 exit "$status"

@@ -45,12 +45,12 @@ kvpanel_wine_test(prefix STEP prefix SETUP panel_prefix)
 # Before regsvr32: the panel says that the library is not registered.
 kvpanel_wine_test(unregistered STEP case unregistered REQUIRES panel_prefix)
 kvpanel_wine_test(register STEP register SETUP panel_registered REQUIRES panel_prefix AFTER unregistered)
-kvpanel_wine_test(no_driver STEP case no_driver ${KVPANEL_SHOTS} REQUIRES panel_prefix panel_registered)
+kvpanel_wine_test(no_driver STEP case no_driver ${KVPANEL_SHOTS}/no-driver REQUIRES panel_prefix panel_registered)
 kvpanel_wine_test(ok_cancel STEP case ok_cancel REQUIRES panel_prefix panel_registered AFTER no_driver)
 # The panel on the registered DLL bound to an emulated machine, when the
 # windows build has the binder (kvpanel_machine.exe).
 if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
-  kvpanel_wine_test(machine STEP machine machine ${CMAKE_BINARY_DIR}/kvpanel-machine-shots
+  kvpanel_wine_test(machine STEP machine machine ${KVPANEL_SHOTS}
                     REQUIRES panel_prefix panel_registered AFTER ok_cancel)
   kvpanel_wine_test(machine_failsafe STEP machine machine_failsafe
                     REQUIRES panel_prefix panel_registered AFTER machine)

@@ -11,8 +11,9 @@
 #   machine NAME [DIR]  the same against kvpanel_machine.exe (beside the
 #                   panel: the panel on an emulated machine), which leaves
 #                   the machine's state in a file the case reads
-#   open            open the panel on $DISPLAY (or on a virtual display when
-#                   none is set) and wait until it is closed
+#   open [PRESET]   open the panel on $DISPLAY (or on a virtual display when
+#                   none is set) and wait until it is closed; with PRESET,
+#                   kvpanel_machine.exe on that emulated machine
 #   shutdown        stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run. Needs Xvfb and netpbm (scripts/install-deps.sh).
@@ -153,8 +154,10 @@ case "$step" in
     ;;
   open)
     [ -n "${DISPLAY:-}" ] || start_display
-    echo "+ wine $(basename "$panel") (DISPLAY=$DISPLAY); close the panel to end"
-    LIMIT=86400 limited wine "$panel"
+    program="$panel"
+    [ -n "${1:-}" ] && program="$(dirname "$panel")/kvpanel_machine.exe"
+    echo "+ wine $(basename "$program") ${1:-} (DISPLAY=$DISPLAY); close the panel to end"
+    LIMIT=86400 limited wine "$program" "$@"
     ;;
   shutdown)
     wineserver -k 2>/dev/null
