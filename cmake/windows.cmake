@@ -1,5 +1,6 @@
 # The windows build: KVHal.dll for Windows 95/98, cross-built with mingw-w64
-# i686, and the mingw client programs the Wine tests run.
+# i686; the emulated machine and the binder for Windows programs; and the
+# mingw client programs the Wine tests run.
 #
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
 # point DllMain. src/windows/ supplies what the compiler still refers to
@@ -45,6 +46,19 @@ add_custom_command(TARGET KVHal POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:KVHal> -DBUDGET=${KVHAL_DLL_SIZE_BUDGET}
           -P ${PROJECT_SOURCE_DIR}/cmake/report_size.cmake
   VERBATIM)
+
+# The emulated machine for the Windows test and demo programs: the same emu/
+# sources as the host build, its functions named by EMU_NAME (emu_RegOpenKeyA)
+# beside the system's own. Programs link it, never the DLL.
+add_library(kvhal_emu STATIC ${KVHAL_EMU_SOURCES})
+target_include_directories(kvhal_emu PUBLIC ${PROJECT_SOURCE_DIR}/emu/include)
+target_compile_options(kvhal_emu PRIVATE -Wall -Wextra)
+
+# The binder: points a loaded DLL's imports at the emulated machine.
+add_library(kvhal_binder STATIC ${PROJECT_SOURCE_DIR}/binder/binding.cpp)
+target_include_directories(kvhal_binder PUBLIC ${PROJECT_SOURCE_DIR}/binder)
+target_compile_options(kvhal_binder PRIVATE -Wall -Wextra)
+target_link_libraries(kvhal_binder PUBLIC kvhal_emu kernel32)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)

@@ -42,6 +42,11 @@ kvhal_wine_test(com STEP case com REQUIRES wine_prefix wine_registered)
 kvhal_wine_test(registration_calls STEP case registration_calls REQUIRES wine_prefix wine_registered)
 kvhal_wine_test(module STEP case module REQUIRES wine_prefix)
 kvhal_wine_test(version STEP case version REQUIRES wine_prefix)
+# The binder (binder/) on the DLL and on its probe DLL.
+foreach(name binder_served binder_unserved binder_twice binder_unbind)
+  kvhal_wine_test(${name} STEP case ${name} REQUIRES wine_prefix)
+endforeach()
+kvhal_wine_test(binder_com STEP case binder_com REQUIRES wine_prefix wine_registered)
 add_test(NAME wine.kvctl COMMAND ${KVHAL_WINE_SESSION} kvctl ${KVHAL_WINDOWS_DIR}/kvctl.exe)
 set_tests_properties(wine.kvctl PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix;wine_registered")

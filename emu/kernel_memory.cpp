@@ -18,7 +18,7 @@ std::string handleText(const void* handle) { return hexNumber(reinterpret_cast<u
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+HGLOBAL WINAPI EMU_NAME(GlobalAlloc)(UINT flags, SIZE_T bytes) {
   EmulatedCall call("GlobalAlloc");
   Machine::Impl& m = call.machine;
   HGLOBAL handle = nullptr;
@@ -36,7 +36,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   return handle;
 }
 
-LPVOID WINAPI GlobalLock(HGLOBAL memory) {
+LPVOID WINAPI EMU_NAME(GlobalLock)(HGLOBAL memory) {
   EmulatedCall call("GlobalLock");
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
@@ -49,7 +49,7 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
   return pointer;
 }
 
-BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
+BOOL WINAPI EMU_NAME(GlobalUnlock)(HGLOBAL memory) {
   EmulatedCall call("GlobalUnlock");
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
@@ -62,7 +62,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
   return stillLocked;
 }
 
-HGLOBAL WINAPI GlobalHandle(LPCVOID pointer) {
+HGLOBAL WINAPI EMU_NAME(GlobalHandle)(LPCVOID pointer) {
   EmulatedCall call("GlobalHandle");
   Machine::Impl& m = call.machine;
   HGLOBAL handle = nullptr;
@@ -73,7 +73,7 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID pointer) {
   return handle;
 }
 
-HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
+HGLOBAL WINAPI EMU_NAME(GlobalFree)(HGLOBAL memory) {
   EmulatedCall call("GlobalFree");
   Machine::Impl& m = call.machine;
   HGLOBAL result = memory;
@@ -82,7 +82,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
   return result;
 }
 
-SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
+SIZE_T WINAPI EMU_NAME(GlobalSize)(HGLOBAL memory) {
   EmulatedCall call("GlobalSize");
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
@@ -91,12 +91,10 @@ SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
   return size;
 }
 
-LONG WINAPI InterlockedIncrement(LONG volatile* value) {
-  return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
+#if !defined(_WIN32)  // on Windows: the compiler's instructions (win32.h)
+LONG WINAPI InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
-LONG WINAPI InterlockedDecrement(LONG volatile* value) {
-  return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
+LONG WINAPI InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+#endif
 
 }  // extern "C"
