@@ -22,10 +22,10 @@
 
 #include "client_object.h"
 #include "com/display_hal.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
+#include "driver/escape_channel.h"
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "system/multi_monitor_shim.h"
 
 namespace reliability {
 

@@ -19,7 +19,7 @@ emu::DisplayDevice secondDisplay() {
 
 class ModesTest : public SettingsTest {
  protected:
-  void setDeviceName(const char* name) { copyText(hal->DeviceName, DisplayHal::kDeviceNameSize, name); }
+  void setDeviceName(const char* name) { copyText(hal->DeviceName, DEVICE_NAME_SIZE, name); }
 
   std::vector<std::string> listModes(LONG* count) {
     for (DisplayModeRecord& record : records) record = {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE};
