@@ -60,6 +60,19 @@ target_include_directories(kvhal_binder PUBLIC ${PROJECT_SOURCE_DIR}/binder)
 target_compile_options(kvhal_binder PRIVATE -Wall -Wextra)
 target_link_libraries(kvhal_binder PUBLIC kvhal_emu kernel32)
 
+# What a statically linked program needs to load on Windows 95 and 98: the
+# few functions its runtime imports that those systems lack, defined over
+# ones they have (tools/win9x/imports.cpp). Linked as objects.
+add_library(kvhal_win9x OBJECT ${PROJECT_SOURCE_DIR}/tools/win9x/imports.cpp)
+target_compile_options(kvhal_win9x PRIVATE -Wall -Wextra)
+
+# The Windows 9x import check's planted case (tests/dll/planted/): linked as
+# the shipped programs are, with one import of a later Windows.
+add_executable(later_import ${PROJECT_SOURCE_DIR}/tests/dll/planted/later_import.cpp $<TARGET_OBJECTS:kvhal_win9x>)
+set_target_properties(later_import PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/dll)
+target_link_options(later_import PRIVATE -static -s)
+target_link_libraries(later_import PRIVATE kernel32)
+
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)
 

@@ -20,6 +20,22 @@ foreach(check imports exports headers size version)
   set_tests_properties(dll.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 endforeach()
 
+# Every program the windows build ships would load on Windows 95 and 98: its
+# imports against the allow-list of each system DLL (tests/dll/windows9x/),
+# its subsystem and OS versions 4.0. The planted program imports one later
+# function, and the check must report exactly that one.
+set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe)
+foreach(program ${KVHAL_SHIPPED_PROGRAMS})
+  add_test(NAME dll.windows9x.${program}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/${program})
+  set_tests_properties(dll.windows9x.${program} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
+endforeach()
+add_test(NAME dll.windows9x.planted
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/tests/dll/later_import.exe)
+set_tests_properties(dll.windows9x.planted PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60
+  PASS_REGULAR_EXPRESSION
+  "FAIL: later_import.exe: imports GetFileSizeEx from KERNEL32.dll, which is not in KERNEL32.txt[^\n]*\nwindows9x: later_import.exe: [0-9]+ imports, 1 not on Windows 9x")
+
 set(KVHAL_WINE_SESSION bash ${PROJECT_SOURCE_DIR}/tests/wine/wine_session.sh
     ${KVHAL_WINE_PREFIX} ${KVHAL_DLL} ${KVHAL_WINE_CLIENT})
 function(kvhal_wine_test name)

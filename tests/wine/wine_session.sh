@@ -94,7 +94,12 @@ case "$step" in
     expect 14 'does not answer the KVHAL escapes' info
     expect 14 'not supported by the driver' gamma
     expect 0 '"escapeKind"' --json devices
-    echo "kvctl: $((4 - failed)) passed, $failed failed"
+    # A file read through the C++ runtime's file streams (whose file-status
+    # import tools/win9x/imports.cpp serves): the profile is checked before
+    # any device is opened.
+    printf '{"kvctlProfile": 1, "mode": {"width": 0, "height": 600}}' >"$prefix/drive_c/kvctl-profile.json"
+    expect 7 "the profile's mode width must be a whole number" profile apply 'C:\kvctl-profile.json'
+    echo "kvctl: $((5 - failed)) passed, $failed failed"
     exit "$failed"
     ;;
   shutdown)

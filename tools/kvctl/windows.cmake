@@ -9,9 +9,13 @@ file(CREATE_LINK /usr/include/nlohmann ${KVCTL_HEADERS_DIR}/nlohmann SYMBOLIC)
 add_executable(kvctl
   ${KVCTL_DIR}/main.cpp ${KVCTL_DIR}/commands.cpp ${KVCTL_DIR}/confirm.cpp ${KVCTL_DIR}/failures.cpp
   ${KVCTL_DIR}/gamma_file.cpp ${KVCTL_DIR}/hal.cpp ${KVCTL_DIR}/output.cpp ${KVCTL_DIR}/session.cpp
-  ${KVCTL_DIR}/windows/windows_backend.cpp)
+  ${KVCTL_DIR}/windows/windows_backend.cpp
+  $<TARGET_OBJECTS:kvhal_win9x>)
 set_target_properties(kvctl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvctl PRIVATE ${KVCTL_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
-target_link_options(kvctl PRIVATE -static)
+# CLI11 without std::filesystem, whose Windows side imports functions that
+# Windows 95 and 98 do not have.
+target_compile_definitions(kvctl PRIVATE CLI11_HAS_FILESYSTEM=0)
+target_link_options(kvctl PRIVATE -static -s)
 target_link_libraries(kvctl PRIVATE ole32 uuid user32 kernel32)
