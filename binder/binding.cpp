@@ -81,9 +81,11 @@ struct ModuleBinding {
   std::vector<std::string> unserved;
 };
 
+// Never destroyed: a Binding with static storage may end after every
+// function-local static is gone.
 std::map<HMODULE, ModuleBinding>& modules() {
-  static std::map<HMODULE, ModuleBinding> all;
-  return all;
+  static auto* all = new std::map<HMODULE, ModuleBinding>;
+  return *all;
 }
 
 void bindEntries(HMODULE module, ModuleBinding& state) {

@@ -24,7 +24,7 @@ endforeach()
 # imports against the allow-list of each system DLL (tests/dll/windows9x/),
 # its subsystem and OS versions 4.0. The planted program imports one later
 # function, and the check must report exactly that one.
-set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe)
+set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe kvhal_demo.exe)
 foreach(program ${KVHAL_SHIPPED_PROGRAMS})
   add_test(NAME dll.windows9x.${program}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/${program})
@@ -66,6 +66,12 @@ kvhal_wine_test(binder_com STEP case binder_com REQUIRES wine_prefix wine_regist
 add_test(NAME wine.kvctl COMMAND ${KVHAL_WINE_SESSION} kvctl ${KVHAL_WINDOWS_DIR}/kvctl.exe)
 set_tests_properties(wine.kvctl PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix;wine_registered")
+# The demo on the real DLL bound to the emulated machine prints what the
+# host demo prints.
+add_test(NAME wine.demo COMMAND ${KVHAL_WINE_SESSION} demo ${KVHAL_WINDOWS_DIR}/kvhal_demo.exe
+                                $<TARGET_FILE:kvhal_demo>)
+set_tests_properties(wine.demo PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
 kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)
 

@@ -4,8 +4,15 @@
 # walks a utility's whole session on the primary display: the devices, then
 # its mode, resolutions, refresh rates, viewport, monitor and adjustments,
 # gamma ramp and driver facts.
+#
+#   run.sh --wine   the same session on the real KVHal.dll under Wine, on the
+#                   same emulated machine: builds the windows configuration,
+#                   makes a Wine prefix (build/wine-run, reporting Windows
+#                   98) and runs kvhal_demo.exe, which binds the DLL beside
+#                   it to the emulated machine (binder/).
 set -u
 cd "$(dirname "$0")/.." || exit 1
+[ "${1:-}" = --wine ] && exec bash scripts/run_wine.sh
 bash scripts/install-deps.sh host || {
   echo "run.sh: required packages are missing (see above); run as root to install them" >&2
   exit 1

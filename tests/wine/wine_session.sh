@@ -7,6 +7,10 @@
 #   unregister  regsvr32 /u the DLL, then check the three trees are gone
 #   case NAME   run one case of the test program, with the DLL's path
 #   kvctl EXE   run kvctl.exe against the registered DLL (no driver answers)
+#   demo EXE HOST
+#               run the demo EXE (the real DLL beside it, bound to the
+#               emulated machine) and require the output of the host demo
+#               HOST (the library linked in), byte for byte
 #   shutdown    stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run.
@@ -101,6 +105,26 @@ case "$step" in
     expect 7 "the profile's mode width must be a whole number" profile apply 'C:\kvctl-profile.json'
     echo "kvctl: $((5 - failed)) passed, $failed failed"
     exit "$failed"
+    ;;
+  demo)
+    demo="$name" host="${6:-}"
+    echo "+ $host"
+    "$host" >"$output.host" 2>&1 || { cat "$output.host"; echo "FAIL: the host demo exited $?"; exit 1; }
+    echo "+ wine $(basename "$demo")"
+    # Its standard output alone: Wine's own messages go to standard error.
+    timeout -k 10 "$LIMIT" wine "$demo" >"$output" 2>"$output.err"
+    status=$?
+    cat "$output.err" >&2
+    if [ "$status" != 0 ]; then
+      cat "$output"; echo "FAIL: the demo exited $status under Wine"; status=1
+    # Text written by a Windows program ends its lines in CR LF.
+    elif ! diff -u "$output.host" <(tr -d '\r' <"$output"); then
+      echo "FAIL: the demo on the real DLL under Wine printed other text than on the host"; status=1
+    else
+      echo "demo: $(wc -l <"$output.host") lines, the same on the host and under Wine"
+    fi
+    rm -f "$output.host" "$output.err"
+    exit "$status"
     ;;
   shutdown)
     wineserver -k 2>/dev/null

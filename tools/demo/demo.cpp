@@ -4,7 +4,10 @@
 // open the primary display, show every setting it reports, close.
 //
 // It reaches the library only as a client does, through kvhal.h; the
-// emulated machine is set up through its own test API.
+// emulated machine is set up through its own test API. On the host the
+// library is linked in; the Windows build runs the real KVHal.dll found
+// beside the program, bound to the emulated machine (binder/), so both print
+// the same session.
 
 #include <stdio.h>
 #include <string.h>
@@ -14,8 +17,48 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
+#if defined(_WIN32)
+#include "binding.h"
+#endif
 
 namespace {
+
+#if defined(_WIN32)
+binder::Binding g_library;
+
+// KVHal.dll beside the program, bound to the emulated machine; false, with
+// the reason printed, when it does not load or imports what the emulation
+// does not serve.
+bool openLibrary() {
+  char path[MAX_PATH] = {0};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dll(path);
+  dll = dll.substr(0, dll.find_last_of("\\/") + 1) + "KVHal.dll";
+  if (g_library.load(dll.c_str())) return true;
+  if (g_library.module() == nullptr) printf("%s does not load.\n", dll.c_str());
+  for (const std::string& import : g_library.unserved()) printf("Not served by the emulation: %s\n", import.c_str());
+  return false;
+}
+
+template <typename Function>
+Function libraryFunction(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(g_library.module(), name)));
+}
+
+HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  auto function = libraryFunction<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
+  return function ? function(clsid, iid, object) : E_UNEXPECTED;
+}
+
+HRESULT canUnloadNow() {
+  auto function = libraryFunction<HRESULT(STDAPICALLTYPE*)()>("DllCanUnloadNow");
+  return function ? function() : E_UNEXPECTED;
+}
+#else
+bool openLibrary() { return true; }
+HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object) { return DllGetClassObject(clsid, iid, object); }
+HRESULT canUnloadNow() { return DllCanUnloadNow(); }
+#endif
 
 const char* resultName(HalResult result) {
   switch (result) {
@@ -66,7 +109,7 @@ struct Hal {
 
   bool create() {
     IClassFactory* factory = nullptr;
-    if (DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, (void**)&factory) != S_OK) return false;
+    if (getClassObject(CLSID_DisplayHal, IID_IClassFactory, (void**)&factory) != S_OK) return false;
     HRESULT created = factory->CreateInstance(nullptr, IID_IDisplayDevices, (void**)&devices);
     factory->Release();
     if (created != S_OK) return false;
@@ -251,6 +294,7 @@ void showDriver(Hal& hal) {
 
 int main() {
   emu::defaultMachine().install();
+  if (!openLibrary()) return 1;
   printf("KVHAL on the emulated default machine (Windows 98 SE, two displays)\n");
 
   Hal hal;
@@ -276,6 +320,6 @@ int main() {
 
   hal.device->Close();
   hal.release();
-  printf("\nClosed; the library %s be unloaded.\n", DllCanUnloadNow() == S_OK ? "may now" : "may NOT");
+  printf("\nClosed; the library %s be unloaded.\n", canUnloadNow() == S_OK ? "may now" : "may NOT");
   return opened == HAL_OK ? 0 : 1;
 }
