@@ -72,6 +72,13 @@ add_test(NAME wine.demo COMMAND ${KVHAL_WINE_SESSION} demo ${KVHAL_WINDOWS_DIR}/
                                 $<TARGET_FILE:kvhal_demo>)
 set_tests_properties(wine.demo PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix")
+# kvctl.exe --machine (the real DLL bound to the emulated machine of the
+# folder) and the host kvctl agree on every command of
+# tests/wine/kvctl_commands.txt: output, exit status, folders afterwards.
+add_test(NAME wine.kvctl_machine COMMAND ${KVHAL_WINE_SESSION} kvctl_machine ${KVHAL_WINDOWS_DIR}/kvctl.exe
+                                         $<TARGET_FILE:kvctl>)
+set_tests_properties(wine.kvctl_machine PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
 kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)
 

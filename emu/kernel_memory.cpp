@@ -12,7 +12,15 @@ using namespace emu;
 
 namespace {
 
-std::string handleText(const void* handle) { return hexNumber(reinterpret_cast<uintptr_t>(handle)); }
+// How the trace shows a handle: a moveable block's handle is a number of the
+// machine's own; a fixed block's is its pointer, which differs from run to
+// run and from build to build, so it shows as "fixed". Anything else shows
+// as the number passed.
+std::string handleText(Machine::Impl& m, const void* handle) {
+  const GlobalBlock* block = m.globalBlock(const_cast<HGLOBAL>(handle));
+  if (block && !(block->flags & GMEM_MOVEABLE)) return "fixed";
+  return hexNumber(reinterpret_cast<uintptr_t>(handle));
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ LPVOID WINAPI EMU_NAME(GlobalLock)(HGLOBAL memory) {
     if (block->flags & GMEM_MOVEABLE) ++block->locks;
     pointer = block->memory.get();
   }
-  call.log(handleText(memory), pointer ? "pointer" : "null");
+  call.log(handleText(m, memory), pointer ? "pointer" : "null");
   return pointer;
 }
 
@@ -58,7 +66,7 @@ BOOL WINAPI EMU_NAME(GlobalUnlock)(HGLOBAL memory) {
     if (block->locks > 0) --block->locks;
     stillLocked = block->locks > 0;
   }
-  call.log(handleText(memory), std::to_string(stillLocked));
+  call.log(handleText(m, memory), std::to_string(stillLocked));
   return stillLocked;
 }
 
@@ -69,7 +77,7 @@ HGLOBAL WINAPI EMU_NAME(GlobalHandle)(LPCVOID pointer) {
   if (!call.fails() && pointer)
     for (const auto& entry : m.globals)
       if (entry.second.memory.get() == pointer) handle = reinterpret_cast<HGLOBAL>(entry.first);
-  call.log("pointer", handle ? handleText(handle) : "null");
+  call.log("pointer", handle ? handleText(m, handle) : "null");
   return handle;
 }
 
@@ -77,8 +85,9 @@ HGLOBAL WINAPI EMU_NAME(GlobalFree)(HGLOBAL memory) {
   EmulatedCall call("GlobalFree");
   Machine::Impl& m = call.machine;
   HGLOBAL result = memory;
+  std::string text = handleText(m, memory);
   if (!call.fails() && m.globals.erase(reinterpret_cast<uintptr_t>(memory))) result = nullptr;
-  call.log(handleText(memory), result ? handleText(result) : "null");
+  call.log(text, result ? text : "null");
   return result;
 }
 
@@ -87,7 +96,7 @@ SIZE_T WINAPI EMU_NAME(GlobalSize)(HGLOBAL memory) {
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
   SIZE_T size = block ? block->size : 0;
-  call.log(handleText(memory), std::to_string(size));
+  call.log(handleText(m, memory), std::to_string(size));
   return size;
 }
 

@@ -1,9 +1,11 @@
 #!/bin/bash
-# scripts/run.sh --wine: one utility session on the real KVHal.dll under Wine,
-# bound to the emulated default machine. Builds the windows configuration,
-# makes a throwaway Wine prefix reporting Windows 98 (build/wine-run/prefix,
-# made once) and runs build/windows/kvhal_demo.exe, which loads the DLL
-# beside it and points its imports at the emulated machine.
+# scripts/run.sh --wine [kvctl arguments]: the kvctl tour (or the command
+# given) on the real KVHal.dll under Wine, bound to an emulated machine kept
+# in build/wine-run/machine (the host's folder format; made on first use
+# from the default machine). Builds the windows configuration, makes a
+# throwaway Wine prefix reporting Windows 98 (build/wine-run/prefix, once)
+# and runs kvctl.exe --machine, which binds the KVHal.dll beside it to the
+# emulated machine (binder/).
 set -u
 cd "$(dirname "$0")/.." || exit 1
 bash scripts/install-deps.sh || {
@@ -17,8 +19,8 @@ if ! { cmake --preset windows && cmake --build --preset windows --parallel 2; } 
   echo "run.sh --wine: the windows build failed (full log: $log)" >&2
   exit 1
 fi
-demo=build/windows/kvhal_demo.exe
-[ -f "$demo" ] && [ -f build/windows/KVHal.dll ] || { echo "run.sh --wine: $demo was not built" >&2; exit 1; }
+kvctl=build/windows/kvctl.exe
+[ -f "$kvctl" ] && [ -f build/windows/KVHal.dll ] || { echo "run.sh --wine: $kvctl was not built" >&2; exit 1; }
 
 export WINEPREFIX="$PWD/build/wine-run/prefix" WINEARCH=win32 WINEDEBUG=-all
 # No Mono or Gecko installers, no display needed.
@@ -29,11 +31,30 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   { timeout 120 wineboot -i && wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f &&
       wineserver -w; } >>"$log" 2>&1 || { echo "run.sh --wine: making the prefix failed (log: $log)" >&2; exit 1; }
 fi
+
 # Wine's helper processes inherit the output; a file keeps them off the pipe.
+# Windows programs end their lines in CR LF.
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
-echo "== kvhal_demo.exe: the real $(basename build/windows/KVHal.dll) under Wine, bound to the emulated machine"
-timeout 120 wine "$demo" >"$output" 2>/dev/null
-status=$?
-tr -d '\r' <"$output"
+kvctl_exe() {
+  timeout 120 wine "$kvctl" "$@" >"$output" 2>&1
+  local status=$?
+  grep -Ev '^[0-9a-f]{4}:(err|fixme|warn):' "$output" | tr -d '\r'
+  return "$status"
+}
+machine=build/wine-run/machine
+if [ ! -f "$machine/machine.json" ]; then
+  kvctl_exe machine new "$machine" >/dev/null || { echo "run.sh --wine: cannot make $machine" >&2; exit 1; }
+fi
+[ "$#" -gt 0 ] && { kvctl_exe --machine "$machine" "$@"; exit; }
+
+echo "The real $kvctl and KVHal.dll under Wine, on the emulated machine in $machine"
+echo
+status=0
+for command in devices mode resolutions refresh viewport monitor gamma info; do
+  echo "== kvctl.exe $command"
+  kvctl_exe --machine "$machine" $command || status=1
+  echo
+done
+echo "More: $0 --wine --help (every command), e.g. $0 --wine refresh set 85"
 exit "$status"

@@ -4,17 +4,16 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "folder_io.h"
 #include "emu/reference_driver.h"
 #include "emu/regedit4.h"
 
 namespace kvctl {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -257,9 +256,7 @@ bool writeWholeFile(const std::string& path, const std::string& text) {
     file << text;
     if (!file.good()) return false;
   }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  return !ec;
+  return replaceFile(temporary, path);
 }
 
 }  // namespace
@@ -328,11 +325,11 @@ std::string defaultMachineFolder() {
   return std::string(home && *home ? home : ".") + "/.kvctl/machine";
 }
 
-std::string machineFile(const std::string& dir) { return (fs::path(dir) / "machine.json").string(); }
-std::string registryFile(const std::string& dir) { return (fs::path(dir) / "registry.reg").string(); }
-std::string traceFile(const std::string& dir) { return (fs::path(dir) / "trace.json").string(); }
+std::string machineFile(const std::string& dir) { return joinPath(dir, "machine.json"); }
+std::string registryFile(const std::string& dir) { return joinPath(dir, "registry.reg"); }
+std::string traceFile(const std::string& dir) { return joinPath(dir, "trace.json"); }
 
-bool machineFolderExists(const std::string& dir) { return fs::exists(machineFile(dir)); }
+bool machineFolderExists(const std::string& dir) { return pathExists(machineFile(dir)); }
 
 bool createMachineFolder(const std::string& dir, const std::string& preset, std::string* error) {
   std::unique_ptr<emu::Machine> machine = buildPreset(preset);
@@ -344,10 +341,9 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, std:
     *error = dir + " already holds a machine; choose another folder or remove it first";
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    *error = "cannot make the folder " + dir + ": " + ec.message();
+  std::string reason;
+  if (!makeFolders(dir, &reason)) {
+    *error = "cannot make the folder " + dir + ": " + reason;
     return false;
   }
   return saveMachineFolder(dir, *machine, preset, error);
