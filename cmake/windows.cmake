@@ -74,10 +74,12 @@ target_link_options(later_import PRIVATE -static -s)
 target_link_libraries(later_import PRIVATE kernel32)
 
 # The demo (tools/demo/): the real KVHal.dll beside it, bound to the emulated
-# default machine, walks one utility session. Shipped with the DLL.
-add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp $<TARGET_OBJECTS:kvhal_win9x>)
+# default machine, walks one utility session (the client session of
+# tests/support). Shipped with the DLL.
+add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/support/session.cpp
+  $<TARGET_OBJECTS:kvhal_win9x>)
 set_target_properties(kvhal_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(kvhal_demo PRIVATE -Wall -Wextra)
 target_link_options(kvhal_demo PRIVATE -static -s)
 target_link_libraries(kvhal_demo PRIVATE kvhal_binder uuid kernel32)

@@ -1,19 +1,14 @@
 # kvctl.exe: the same client against the registered KVHal.dll, or with
 # --machine DIR against the KVHal.dll beside it bound to an emulated machine
-# folder. Included from the windows build (cmake/windows.cmake). CLI11 and
-# nlohmann-json are header-only; only their own include folders are added,
-# not /usr/include.
-set(KVCTL_DIR ${PROJECT_SOURCE_DIR}/tools/kvctl)
+# folder. Included from the windows build (cmake/windows.cmake); the sources
+# come from sources.cmake. CLI11 and nlohmann-json are header-only; only their
+# own include folders are added, not /usr/include.
+include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 set(KVCTL_HEADERS_DIR ${CMAKE_BINARY_DIR}/kvctl-headers)
 file(MAKE_DIRECTORY ${KVCTL_HEADERS_DIR})
 file(CREATE_LINK /usr/include/CLI ${KVCTL_HEADERS_DIR}/CLI SYMBOLIC)
 file(CREATE_LINK /usr/include/nlohmann ${KVCTL_HEADERS_DIR}/nlohmann SYMBOLIC)
-add_executable(kvctl
-  ${KVCTL_DIR}/main.cpp ${KVCTL_DIR}/commands.cpp ${KVCTL_DIR}/confirm.cpp ${KVCTL_DIR}/failures.cpp
-  ${KVCTL_DIR}/gamma_file.cpp ${KVCTL_DIR}/hal.cpp ${KVCTL_DIR}/output.cpp ${KVCTL_DIR}/session.cpp
-  ${KVCTL_DIR}/host/folder_io.cpp ${KVCTL_DIR}/host/host_backend.cpp ${KVCTL_DIR}/host/host_commands.cpp
-  ${KVCTL_DIR}/host/machine_folder.cpp ${KVCTL_DIR}/host/packet_decode.cpp
-  ${KVCTL_DIR}/windows/windows_backend.cpp
+add_executable(kvctl ${KVCTL_MAIN} ${KVCTL_COMMON_SOURCES} ${KVCTL_WINDOWS_SOURCES} ${KVCTL_EMULATED_SOURCES}
   $<TARGET_OBJECTS:kvhal_win9x>)
 # The host backend and machine commands serve --machine; the Windows backend
 # (windows_backend.cpp) owns the seam's two functions and hands over to them

@@ -1,4 +1,4 @@
-// The host end-to-end session (tests/host/end_to_end_test.cpp) on the real
+// The host end-to-end session (tests/contract/end_to_end_test.cpp) on the real
 // DLL: a display-settings utility's whole session on the default machine,
 // the object made through Wine's COM runtime from the registered class, with
 // the same results.

@@ -14,8 +14,8 @@ namespace kvctl {
 
 // The host build's backend and machine commands, compiled into the Windows
 // build under these names (tools/kvctl/windows.cmake).
-std::unique_ptr<Backend> openEmulatedBackend(const std::string& machineDir, std::string* error);
-void addEmulatedMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands);
+std::unique_ptr<Backend> openEmulatedBackend(const GlobalOptions& options, std::string* error);
+void addEmulatedMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
 
 namespace {
 
@@ -61,15 +61,15 @@ bool bindLibrary(std::string* error) {
 
 }  // namespace
 
-std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error) {
-  if (machineDir.empty()) return std::make_unique<WindowsBackend>();
+std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
+  if (options.machine.empty()) return std::make_unique<WindowsBackend>();
   if (!bindLibrary(error)) return nullptr;
-  return openEmulatedBackend(machineDir, error);
+  return openEmulatedBackend(options, error);
 }
 
 // The emulated machine's commands; `registry` and `trace` need --machine
 // (without it kvctl is the client of the real system).
-void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands) {
+void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   size_t first = commands.size();
   addEmulatedMachineCommands(app, options, commands);
   for (size_t i = first; i < commands.size(); ++i) {
