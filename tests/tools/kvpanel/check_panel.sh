@@ -1,34 +1,19 @@
 #!/bin/bash
 # Checks the built kvpanel.exe from its headers, import table and resources,
-# as the cross binutils read them, so that it loads on Windows 95:
-#   check_panel.sh imports|headers|resources <kvpanel.exe>
-#   check_panel.sh planted <kvpanel_planted.exe>  the import check finds the
-#                                                 one planted later import
+# as the cross binutils read them:
+#   check_panel.sh runtime|resources <kvpanel.exe>
+#   runtime    no C or C++ runtime: no runtime DLL imported, no section that a
+#              runtime's start-up or thread-local data would add, a program
+#              (not a DLL) with its own entry point
+#   resources  the version resource, the icon, the seven dialogs in the
+#              system dialog font
+# Whether it loads on Windows 95 and 98 is tests/dll/check_windows9x.sh.
 # OBJDUMP and WINDRES name the tools (default: the mingw-w64 i686 ones).
 set -u
 check="${1:-}"
 exe="${2:-}"
 OBJDUMP="${OBJDUMP:-i686-w64-mingw32-objdump}"
 WINDRES="${WINDRES:-i686-w64-mingw32-windres}"
-
-# What the panel may import, by DLL. Every name here is a function that the
-# first release of Windows 95 exports from that DLL (its USER32, GDI32 and
-# KERNEL32; OLE32 of COM as Windows 95 ships it; COMCTL32 4.00, which has the
-# property sheet, the trackbar, the up-down control and the list view, the
-# last three reached by window class). A name is added here only after that
-# has been checked; no C runtime DLL is allowed at all.
-ALLOWED_IMPORTS="
-COMCTL32.DLL InitCommonControls PropertySheetA CreatePropertySheetPageA
-OLE32.DLL CoInitialize CoUninitialize CoCreateInstance
-KERNEL32.DLL ExitProcess GetModuleHandleA
-GDI32.DLL CreatePen DeleteObject LineTo MoveToEx Polyline SelectObject
-USER32.DLL BeginPaint EndPaint CheckDlgButton IsDlgButtonChecked DefWindowProcA RegisterClassA LoadCursorA
-USER32.DLL DialogBoxParamA EndDialog GetDlgItem GetDlgCtrlID GetDlgItemInt SetDlgItemInt SetDlgItemTextA
-USER32.DLL SendDlgItemMessageA SendMessageA PostMessageA MessageBoxA ExitWindowsEx
-USER32.DLL EnableWindow IsWindowEnabled GetParent GetFocus SetFocus GetWindowLongA SetWindowLongA
-USER32.DLL GetClientRect InflateRect InvalidateRect FillRect FrameRect DrawFocusRect
-USER32.DLL GetSysColor GetSysColorBrush SetTimer KillTimer
-"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -48,36 +33,19 @@ list_imports() {
 
 header_field() { awk -v name="$1" '$1 == name { print $2; exit }' <<<"$headers"; }
 
-check_imports() {
-  local allowed_dlls allowed dll fn count=0
-  allowed_dlls="$(awk 'NF { print $1 }' <<<"$ALLOWED_IMPORTS" | upper | sort -u)"
-  allowed="$(awk 'NF { for (i = 2; i <= NF; i++) print $1, $i }' <<<"$ALLOWED_IMPORTS" | upper)"
-  while read -r dll fn; do
-    [ -n "$dll" ] || continue
-    if [ -z "$fn" ]; then
-      grep -qx "$(upper <<<"$dll")" <<<"$allowed_dlls" || fail "imports from $dll, which is not allowed"
-      continue
-    fi
-    count=$((count + 1))
-    grep -qx "$(upper <<<"$dll $fn")" <<<"$allowed" || fail "imports $fn from $dll, which is not on its Windows 95 list"
-  done < <(list_imports)
-  [ "$count" -gt 0 ] || fail "no imports found (cannot read the import table?)"
-  echo "$count imported functions:"
-  list_imports | awk 'NF == 2 { print "  " $1 " " $2 }'
-}
-
-check_headers() {
-  grep -q 'file format pei-i386' <<<"$headers" || fail "not a 32-bit x86 PE file"
-  grep -q '^	DLL$' <<<"$headers" && fail "the DLL characteristic is set on a program"
-  [ "$(header_field Subsystem)" = 00000002 ] || fail "subsystem is $(header_field Subsystem), not Windows GUI (2)"
-  local field
-  for field in SubsystemVersion OSystemVersion; do
-    local major minor
-    major="$(header_field "Major$field")" minor="$(header_field "Minor$field")"
-    echo "$field $major.$minor"
-    [ "$major.$minor" = 4.0 ] || fail "$field is $major.$minor, not 4.0"
+check_runtime() {
+  local dlls dll
+  dlls="$(list_imports | awk 'NF == 1' | upper | sort -u)"
+  [ -n "$dlls" ] || fail "no imports found (cannot read the import table?)"
+  for dll in $dlls; do
+    case "$dll" in
+      KERNEL32.DLL | USER32.DLL | GDI32.DLL | OLE32.DLL | COMCTL32.DLL) ;;
+      *) fail "imports from $dll, which is not one of the five system DLLs the panel uses" ;;
+    esac
   done
-  # Thread-local data or a C runtime's start-up would add sections.
+  echo "imports from:" $dlls
+  grep -q '^	DLL$' <<<"$headers" && fail "the DLL characteristic is set on a program"
+  [ "$(header_field AddressOfEntryPoint)" != 00000000 ] || fail "no entry point"
   local sections section
   sections="$("$OBJDUMP" -h "$exe" | awk '$1 ~ /^[0-9]+$/ { print $2 }')"
   for section in $sections; do
@@ -118,23 +86,10 @@ END
   [ "$fonts" = 7 ] || fail "$fonts dialogs in MS Shell Dlg 8, not 7"
 }
 
-# The import check on the planted program must fail with exactly one finding.
-check_planted() {
-  local found
-  found="$(check_imports | grep '^FAIL: ')"
-  failures=0
-  echo "the import check on the planted program found:"
-  echo "$found" | sed 's/^/  /'
-  [ "$found" = "FAIL: imports GetFileSizeEx from KERNEL32.dll, which is not on its Windows 95 list" ] ||
-    fail "the import check did not find exactly the planted GetFileSizeEx"
-}
-
 case "$check" in
-  imports) check_imports ;;
-  planted) check_planted ;;
-  headers) check_headers ;;
+  runtime) check_runtime ;;
   resources) check_resources ;;
-  *) echo "usage: $0 imports|headers|resources <kvpanel.exe> | planted <kvpanel_planted.exe>"; exit 2 ;;
+  *) echo "usage: $0 runtime|resources <kvpanel.exe>"; exit 2 ;;
 esac
 [ "$failures" = 0 ] || { echo "$check: $failures failure(s)"; exit 1; }
 echo "$check: ok"

@@ -2,8 +2,7 @@
 # (included from cmake/windows_tests.cmake, which names KVHAL_WINDOWS_DIR
 # and KVHAL_DLL):
 #
-#   kvpanel.exe.*   its headers, imports and resources (check_panel.sh), and
-#                   the import check's planted case
+#   kvpanel.exe.*   no runtime in it, and its resources (check_panel.sh)
 #   kvpanel.wine.*  the panel under Wine, driven by kvpanel_driver.exe, each
 #                   case on a virtual display of its own, in a Wine prefix of
 #                   its own (so no lock with the other Wine tests). The
@@ -13,16 +12,13 @@ set(KVPANEL_DRIVER ${KVHAL_WINDOWS_DIR}/tests/tools/kvpanel/kvpanel_driver.exe)
 set(KVPANEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-panel-prefix)
 set(KVPANEL_SHOTS ${CMAKE_BINARY_DIR}/kvpanel-shots)
 
-foreach(check imports headers resources)
+# Whether it loads on Windows 95 and 98 is dll.windows9x.kvpanel.exe
+# (cmake/windows_tests.cmake), with the other shipped programs.
+foreach(check runtime resources)
   add_test(NAME kvpanel.exe.${check}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/check_panel.sh ${check} ${KVPANEL_EXE})
   set_tests_properties(kvpanel.exe.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 endforeach()
-# The import check finds a planted import of a later Windows function.
-add_test(NAME kvpanel.exe.planted
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/check_panel.sh planted
-          ${KVHAL_WINDOWS_DIR}/tests/tools/kvpanel/kvpanel_planted.exe)
-set_tests_properties(kvpanel.exe.planted PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 
 set(KVPANEL_SESSION bash ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/wine/panel_session.sh
     ${KVPANEL_WINE_PREFIX} ${KVHAL_DLL} ${KVPANEL_EXE} ${KVPANEL_DRIVER})

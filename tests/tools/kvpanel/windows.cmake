@@ -10,13 +10,3 @@ target_compile_options(kvpanel_driver PRIVATE -Wall -Wextra)
 target_link_options(kvpanel_driver PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(kvpanel_driver PRIVATE comctl32 user32 gdi32 kernel32)
 add_dependencies(kvpanel_driver kvpanel)
-
-# kvpanel_planted.exe: linked as kvpanel.exe, with one import of a later
-# Windows function; the ctest kvpanel.exe.planted shows that the import check
-# finds it.
-add_executable(kvpanel_planted WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/planted/later_import.cpp)
-set_target_properties(kvpanel_planted PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools/kvpanel)
-target_compile_options(kvpanel_planted PRIVATE -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables)
-target_link_options(kvpanel_planted PRIVATE -nostdlib -s -Wl,-e,_plantedStart -Wl,--subsystem,windows:4.0
-  -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
-target_link_libraries(kvpanel_planted PRIVATE kernel32)

@@ -27,6 +27,16 @@ void checkContains(const std::string& text, const char* part, const char* file, 
 }
 #define CHECK_CONTAINS(text, part) checkContains((text), (part), __FILE__, __LINE__)
 
+// The lines of one REGEDIT4 section (up to the next), "" when it is missing.
+std::string section(const std::string& state, const std::string& key) {
+  size_t start = state.find("[" + key + "]\r\n");
+  if (start == std::string::npos) return "";
+  size_t end = state.find("\r\n[", start + 1);
+  return state.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+const char kDriverKey[] = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Display\\0000";
+
 void checkBanners(HWND sheet, const char* banner) {
   for (int i = 0; i < 6; ++i) CHECK_STARTS(banner, controlText(showPage(sheet, i), IDC_BANNER));
 }
@@ -141,7 +151,11 @@ WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
   CHECK_U32(0, panel.wait(15000));
   std::string state = fileText(argv[1]);
   CHECK_CONTAINS(state, "; \\\\.\\Display1 1024x768x16 85 Hz\r\n");
-  CHECK_CONTAINS(state, "\"RefreshRate\"=\"85\"");
+  // Kind 2 keeps the rate in the mode's key, written from a zero-filled
+  // 16-byte buffer; the driver's "Default" keeps the rate it had.
+  std::string modeKey = section(state, std::string(kDriverKey) + "\\Modes\\16\\1024,768");
+  CHECK_CONTAINS(modeKey, "\"RefreshRate\"=hex(1):38,35,00,00,00,00,00,00,00,00,00,00,00,00,00,00\r\n");
+  CHECK_CONTAINS(section(state, std::string(kDriverKey) + "\\Default"), "\"RefreshRate\"=\"75\"\r\n");
 }
 
 // Fail-safe boot: the banner says so and the driver's changes are disabled.

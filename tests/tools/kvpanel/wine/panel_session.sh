@@ -125,9 +125,11 @@ case "$step" in
     if [ "$step" = machine ]; then
       program="$(dirname "$panel")/kvpanel_machine.exe"
       [ -f "$program" ] || { echo "FAIL: no $program (the windows build has no binder?)"; exit 1; }
-      state="$(windows_path "$prefix/../kvpanel-machine-$name.reg")"
     fi
+    # Wine's paths only once the display is up: a Wine program started
+    # without one leaves a server whose desktop cannot open windows.
     start_display
+    [ "$step" = machine ] && state="$(windows_path "$(dirname "$prefix")/kvpanel-machine-$name.reg")"
     folder=""
     if [ -n "$shots" ]; then
       need pnmtopng
