@@ -8,9 +8,11 @@ void setText(HWND dialog, int id, const char* text) { SetDlgItemTextA(dialog, id
 
 void enable(HWND dialog, int id, bool enabled) { EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE); }
 
+// One message for the range (both ends fit in 16 bits), so the thumb is
+// placed for the whole range at once, whatever the position was before.
 void setTrackbar(HWND dialog, int id, LONG minimum, LONG maximum, LONG position) {
-  SendDlgItemMessageA(dialog, id, TBM_SETRANGEMIN, FALSE, minimum);
-  SendDlgItemMessageA(dialog, id, TBM_SETRANGEMAX, TRUE, maximum);
+  SendDlgItemMessageA(dialog, id, TBM_SETRANGE, TRUE,
+                      MAKELPARAM(static_cast<WORD>(minimum), static_cast<WORD>(maximum)));
   setTrackbarPosition(dialog, id, position);
 }
 

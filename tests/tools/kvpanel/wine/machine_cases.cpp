@@ -100,7 +100,20 @@ void checkRefresh(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   CHECK(!applyEnabled(sheet));
 }
 
-void checkPages(HWND sheet, const Shots* shots) {
+// Where the trackbar draws its thumb: the middle of the channel for a
+// position half-way along the range.
+void checkThumbCentred(const PanelProcess& panel, HWND page, int id) {
+  HWND trackbar = GetDlgItem(page, id);
+  RECT thumb = controlRect(panel, trackbar, TBM_GETTHUMBRECT);
+  RECT channel = controlRect(panel, trackbar, TBM_GETCHANNELRECT);
+  LONG offset = (thumb.left + thumb.right) / 2 - (channel.left + channel.right) / 2;
+  printf("    trackbar %d: thumb %ld..%ld, channel %ld..%ld\n", id, thumb.left, thumb.right, channel.left,
+         channel.right);
+  CHECK(channel.right - channel.left > 20);
+  CHECK(offset >= -3 && offset <= 3);
+}
+
+void checkPages(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   HWND page = showPage(sheet, kSettings);
   CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(page, IDC_MODE_IN_EFFECT).c_str());
   if (shots) shootSheet(sheet, *shots, "settings");
@@ -112,7 +125,14 @@ void checkPages(HWND sheet, const Shots* shots) {
   for (int p = 0; p < 2; ++p) CHECK(controlEnabled(page, IDC_PAIR_FIRST(p)));
   if (shots) shootSheet(sheet, *shots, "monitor");
   page = showPage(sheet, kColour);
-  CHECK(controlEnabled(page, IDC_GAMMA(0)));
+  for (int c = 0; c < 3; ++c) {
+    CHECK(controlEnabled(page, IDC_GAMMA(c)));
+    CHECK_U32(100, trackbarValue(page, IDC_GAMMA(c), TBM_GETPOS));
+    CHECK_U32(-50, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETRANGEMIN));
+    CHECK_U32(50, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETRANGEMAX));
+    CHECK_U32(0, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETPOS));
+    checkThumbCentred(panel, page, IDC_BRIGHTNESS(c));
+  }
   if (shots) shootSheet(sheet, *shots, "colour");
 }
 
@@ -144,7 +164,7 @@ WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
   checkBanners(sheet, kPrimaryBanner);
   checkTabOrder(sheet);
   checkAdapter(panel, sheet, taken);
-  checkPages(sheet, taken);
+  checkPages(panel, sheet, taken);
   checkRefresh(panel, sheet, taken);
   checkGamma(sheet);
   clickLater(sheet, IDOK);

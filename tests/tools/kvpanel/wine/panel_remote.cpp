@@ -123,6 +123,17 @@ std::string listCell(const PanelProcess& process, HWND list, int row, int column
   return text;
 }
 
+RECT controlRect(const PanelProcess& process, HWND control, UINT message) {
+  RECT rect = {};
+  void* remote = VirtualAllocEx(process.handle(), nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return rect;
+  WriteProcessMemory(process.handle(), remote, &rect, sizeof rect, nullptr);
+  SendMessageA(control, message, 0, reinterpret_cast<LPARAM>(remote));
+  ReadProcessMemory(process.handle(), remote, &rect, sizeof rect, nullptr);
+  VirtualFreeEx(process.handle(), remote, 0, MEM_RELEASE);
+  return rect;
+}
+
 int comboCount(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0)); }
 
 // The wide form crosses processes whole.

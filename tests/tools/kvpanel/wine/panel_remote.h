@@ -46,6 +46,9 @@ int pageCount(HWND sheet);
 int listRows(HWND list);
 std::string listCell(const PanelProcess& process, HWND list, int row, int column);
 int comboCount(HWND dialog, int id);
+// A rectangle a control writes through lParam (TBM_GETTHUMBRECT, ...), read
+// through memory in the panel's process.
+RECT controlRect(const PanelProcess& process, HWND control, UINT message);
 std::string comboItem(HWND dialog, int id, int index);
 int comboSelection(HWND dialog, int id);
 
