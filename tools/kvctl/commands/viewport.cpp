@@ -13,7 +13,36 @@ namespace {
 struct ViewportArguments {
   std::string size;
   std::vector<std::string> origin;
+  bool force = false;
 };
+
+bool listedSize(const std::vector<ResolutionRecord>& resolutions, DWORD width, DWORD height) {
+  for (const ResolutionRecord& r : resolutions) {
+    if (r.Width == width && r.Height == height) return true;
+  }
+  return false;
+}
+
+// A size the driver does not list is refused. A driver without a viewport
+// lists none, and the library then changes the display mode instead: the
+// size must be a mode the system lists at the depth in effect.
+void checkViewportSize(Session& s, DWORD width, DWORD height, const Mode& mode) {
+  std::vector<ResolutionRecord> resolutions;
+  if (s.hal().enumResolutions(resolutions) == HAL_OK) {
+    if (listedSize(resolutions, width, height)) return;
+    throw CommandError(kExitRefused, sizeText(width, height) + " is not a resolution that the driver lists for " +
+                                         s.device() + " in its mode " + modeText(mode) +
+                                         "; nothing was changed (see 'kvctl resolutions', or add --force to try it)");
+  }
+  Mode wanted{width, height, mode.bitsPerPixel};
+  std::vector<Mode> modes;
+  s.hal().enumModes(modes);
+  if (listed(modes, wanted)) return;
+  throw CommandError(kExitRefused, "the display driver of " + s.device() +
+                                       " has no viewport, so the size would change the display mode, and " +
+                                       modeText(wanted) + " is not a mode that the system lists; nothing was "
+                                       "changed (see 'kvctl modes', or add --force to try it)");
+}
 
 void resolutionsCommand(Session& s) {
   std::vector<ResolutionRecord> resolutions;
@@ -49,10 +78,19 @@ void viewportSetCommand(Session& s, const ViewportArguments& a) {
   json j = {{"device", s.device()}};
   std::string plain;
   if (change.setSize) {
+    Mode before = currentMode(s);
+    if (!a.force) checkViewportSize(s, change.width, change.height, before);
     HalResult r = s.hal().setViewportSize(change.width, change.height);
     j["sizeResult"] = halResultName(r);
     s.check(r, "set the viewport size to " + sizeText(change.width, change.height));
     plain += "Viewport size of " + s.device() + " is now " + sizeText(change.width, change.height) + ".\n";
+    Mode after = currentMode(s);
+    j["mode"] = modeJson(after);
+    j["modeChanged"] = !(after == before);
+    if (!(after == before)) {
+      plain += "The display driver has no viewport, so the library changed the display mode instead: now " +
+               modeText(after) + " (was " + modeText(before) + ").\n";
+    }
   }
   if (change.setOrigin) {
     HalResult r = s.hal().setViewportOrigin(change.first, change.second);
@@ -78,6 +116,7 @@ void addViewportCommands(CLI::App& app, CommandList& commands) {
       [a](Session& s) { viewportSetCommand(s, *a); }, [a] { viewportArguments(a->size, a->origin); });
   set->add_option("SIZE", a->size, "WIDTHxHEIGHT");
   set->add_option("--origin", a->origin, "FIRST SECOND")->expected(2)->allow_extra_args(false);
+  set->add_flag("--force", a->force, "Try a size that 'kvctl resolutions' does not list");
 }
 
 }  // namespace kvctl
