@@ -97,10 +97,14 @@ void Session::openDevice() {
   context_.device = chosen;
   context_.openResult = hal_->open(chosen);
   if (context_.openResult == HAL_SAFE_MODE) context_.failSafe = true;
-  if (context_.openResult == HAL_SAFE_MODE && !options_.json) {
-    fprintf(stderr, "kvctl: note: Windows runs in fail-safe boot; settings come from the stored values and the "
-                    "display driver is not asked\n");
-  }
+  if (context_.openResult == HAL_SAFE_MODE) noteFailSafe();
+}
+
+void Session::noteFailSafe() {
+  if (!context_.failSafe || notedFailSafe_ || options_.json) return;
+  notedFailSafe_ = true;
+  fprintf(stderr, "kvctl: note: Windows runs in fail-safe boot; settings come from the stored values and the "
+                  "display driver is not asked\n");
 }
 
 void Session::fail(HalResult result, const std::string& action) const {

@@ -32,6 +32,8 @@ class Session {
   const std::string& device() const { return context_.device; }
   const FailureContext& context() const { return context_; }
   bool failSafe() const { return context_.failSafe; }
+  // In fail-safe boot: says once (not with --json) that the driver is not asked.
+  void noteFailSafe();
 
   // Throws the message for a failed method.
   [[noreturn]] void fail(HalResult result, const std::string& action) const;
@@ -64,6 +66,7 @@ class Session {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Hal> hal_;
   FailureContext context_;
+  bool notedFailSafe_ = false;
   std::string output_;
 };
 
