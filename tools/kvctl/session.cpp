@@ -86,7 +86,9 @@ void Session::openDevice() {
     for (const DisplayDeviceRecord& record : devices) {
       if (namesDevice(options_.device, record.Name)) chosen = record.Name;
     }
-    if (chosen.empty() && sameName(options_.device, "Display")) chosen = "Display";
+    // "Display" is the one display of a system that lists none; where the
+    // system lists displays it would be ambiguous.
+    if (chosen.empty() && devices.empty() && sameName(options_.device, "Display")) chosen = "Display";
     if (chosen.empty()) {
       std::string names;
       for (const DisplayDeviceRecord& record : devices) names += std::string(names.empty() ? "" : ", ") + record.Name;

@@ -3,6 +3,7 @@
 
 #include "arguments.h"
 #include "commands/common.h"
+#include "mode_rates.h"
 
 namespace kvctl {
 
@@ -20,14 +21,17 @@ void modesCommand(Session& s) {
   std::vector<Mode> modes;
   s.hal().enumModes(modes);
   Mode current = currentMode(s);
+  // The system lists a mode once per refresh rate: shown once, with its rates.
+  std::vector<DWORD> rates = systemModeRates(s.device(), modes);
   json list = json::array();
-  for (const Mode& m : modes) list.push_back(modeJson(m));
-  Table table({"MODE", "COLOURS", ""});
-  std::vector<Mode> shown;
-  for (const Mode& m : modes) {
-    if (listed(shown, m)) continue;  // the system lists a mode once per refresh rate
-    shown.push_back(m);
-    table.add({modeText(m), depthText(m.bitsPerPixel), m == current ? "current" : ""});
+  Table table({"MODE", "COLOURS", "RATES (Hz)", "IN EFFECT"});
+  for (const ModeWithRates& m : modesWithRates(modes, rates)) {
+    json entry = modeJson(m.mode);
+    entry["rates"] = rates.empty() ? json(nullptr) : json(m.rates);
+    entry["current"] = m.mode == current;
+    list.push_back(entry);
+    table.add({modeText(m.mode), depthText(m.mode.bitsPerPixel), rates.empty() ? "unknown" : joined(m.rates, ", "),
+               m.mode == current ? "yes" : ""});
   }
   std::string plain = modes.empty() ? "The system lists no modes for " + s.device() + ".\n" : table.text();
   s.emit({{"device", s.device()}, {"current", modeJson(current)}, {"modes", list}}, plain);
@@ -55,6 +59,12 @@ void modeSetCommand(Session& s, const ModeArguments& a) {
     }
   }
   json result = {{"device", s.device()}, {"previous", modeJson(previous)}, {"mode", modeJson(wanted)}};
+  if (wanted == previous) {
+    result["changed"] = false;
+    s.emit(result, "Mode of " + s.device() + " is already " + modeText(wanted) + "; nothing was changed.\n");
+    return;
+  }
+  result["changed"] = true;
   confirmedChange(
       s, a.confirm, modeText(wanted), result,
       [&] {
