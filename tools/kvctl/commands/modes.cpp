@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "commands/common.h"
 #include "mode_rates.h"
+#include "usage.h"
 
 namespace kvctl {
 
@@ -90,7 +91,7 @@ void addModeCommands(CLI::App& app, CommandList& commands) {
   set->add_option("MODE", a->mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
   set->add_flag("--force", a->force, "Try a mode that 'kvctl modes' does not list");
   set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
-      ->check(CLI::Range(1, 3600));
+      ->check(wholeNumber(1, 3600, "seconds"));
 }
 
 }  // namespace kvctl

@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "commands/common.h"
+#include "usage.h"
 
 namespace kvctl {
 
@@ -120,7 +121,7 @@ void addRefreshCommands(CLI::App& app, CommandList& commands) {
   set->add_option("RATE", a->rate, "hertz, \"default\" or \"optimal\"")->required();
   set->add_flag("--force", a->force, "Try a rate that 'kvctl refresh' does not offer");
   set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
-      ->check(CLI::Range(1, 3600));
+      ->check(wholeNumber(1, 3600, "seconds"));
   addDeviceCommand(*refresh, "reset", "Remove the stored geometry of the mode and rate, and apply the rate again",
                    commands, Effect::Changes, refreshResetCommand);
 }
