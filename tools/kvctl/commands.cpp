@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "usage.h"
+
 namespace kvctl {
 
 void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
@@ -25,6 +27,11 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
                       },
                       nullptr, std::move(check), effect == Effect::Changes});
   return sub;
+}
+
+void addConfirmOption(CLI::App& command, int& seconds) {
+  command.add_option("--confirm", seconds, "Ask to keep the change; restore it after SECONDS without a yes")
+      ->check(wholeNumber(1, 3600, "seconds"));
 }
 
 }  // namespace kvctl

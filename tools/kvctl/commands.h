@@ -63,4 +63,7 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
                            CommandList& commands, Effect effect, std::function<void(Session&)> run,
                            std::function<void()> check = nullptr);
 
+// --confirm SECONDS: ask to keep the change, restore it after SECONDS without a yes.
+void addConfirmOption(CLI::App& command, int& seconds);
+
 }  // namespace kvctl

@@ -15,6 +15,7 @@ struct GammaArguments {
   std::string plot;
   std::string csv;
   std::string source;
+  int confirm = 0;
 };
 
 // --plot and --csv: the ramp drawn and written. After set or reset, the
@@ -70,9 +71,16 @@ void gammaSetCommand(Session& s, const GammaArguments& a) {
   } else {
     j["file"] = source.file;
   }
-  HalResult r = s.hal().setGammaRamp(source.ramp);
-  j["result"] = halResultName(r);
-  s.check(r, "set the gamma ramp");
+  GammaRamp previous;
+  bool previousKnown = a.confirm > 0 && s.hal().getGammaRamp(previous) == HAL_OK;
+  confirmedChange(
+      s, a.confirm, "the new gamma ramp", j,
+      [&] {
+        HalResult r = s.hal().setGammaRamp(source.ramp);
+        j["result"] = halResultName(r);
+        s.check(r, "set the gamma ramp");
+      },
+      [&] { return previousKnown ? s.hal().setGammaRamp(previous) : s.hal().resetGammaRamp(); });
   std::string plain = "Gamma ramp of " + s.device() + " set.\n";
   writeRampFilesAfterChange(s, a, j, plain);
   s.emit(j, plain);
@@ -99,6 +107,7 @@ void addGammaCommands(CLI::App& app, CommandList& commands) {
                                commands, Effect::Changes, [a](Session& s) { gammaSetCommand(s, *a); },
                                [a] { gammaArgument(a->source); });
   set->add_option("SOURCE", a->source, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
+  addConfirmOption(*set, a->confirm);
   addDeviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, Effect::Changes,
                    [a](Session& s) { gammaResetCommand(s, *a); });
 }

@@ -1,10 +1,10 @@
 // modes, mode, mode set: the system's mode list and the mode in effect.
+#include <algorithm>
 #include <memory>
 
 #include "arguments.h"
 #include "commands/common.h"
 #include "mode_rates.h"
-#include "usage.h"
 
 namespace kvctl {
 
@@ -14,6 +14,7 @@ namespace {
 
 struct ModeArguments {
   std::string mode;
+  std::string rate;  // --rate; empty: the system chooses
   bool force = false;
   int confirm = 0;
 };
@@ -47,8 +48,25 @@ void modeCommand(Session& s) {
   s.emit({{"device", s.device()}, {"mode", modeJson(current)}}, facts.text());
 }
 
+// With --rate the system must list the mode at that rate.
+void checkModeRate(Session& s, const std::vector<Mode>& modes, const Mode& wanted, long rate) {
+  std::vector<DWORD> rates = systemModeRates(s.device(), modes);
+  for (const ModeWithRates& m : modesWithRates(modes, rates)) {
+    if (!(m.mode == wanted) || rates.empty()) continue;
+    if (std::find(m.rates.begin(), m.rates.end(), rate) != m.rates.end()) return;
+    throw CommandError(kExitRefused, modeText(wanted) + " at " + rateText(rate) + " is not a mode that the system "
+                                         "lists for " + s.device() + " (" + modeText(wanted) + " is listed at " +
+                                         joined(m.rates, ", ") + " Hz); nothing was changed (see 'kvctl modes', or "
+                                         "add --force to try it)");
+  }
+}
+
+// The mode, then with --rate the refresh rate of that mode: one change, one
+// --confirm question, and both put back when it is not kept.
 void modeSetCommand(Session& s, const ModeArguments& a) {
   Mode wanted = modeArgument(a.mode);
+  bool withRate = !a.rate.empty();
+  long rate = withRate ? rateArgument(a.rate) : 0;
   Mode previous = currentMode(s);
   if (!wanted.bitsPerPixel) wanted.bitsPerPixel = previous.bitsPerPixel;
   if (!a.force) {
@@ -58,23 +76,51 @@ void modeSetCommand(Session& s, const ModeArguments& a) {
       throw CommandError(kExitRefused, modeText(wanted) + " is not a mode that the system lists for " + s.device() +
                                            "; nothing was changed (see 'kvctl modes', or add --force to try it)");
     }
+    if (withRate && rate > 0) checkModeRate(s, modes, wanted, rate);
   }
   json result = {{"device", s.device()}, {"previous", modeJson(previous)}, {"mode", modeJson(wanted)}};
-  if (wanted == previous) {
+  if (wanted == previous && !withRate) {
     result["changed"] = false;
     s.emit(result, "Mode of " + s.device() + " is already " + modeText(wanted) + "; nothing was changed.\n");
     return;
   }
   result["changed"] = true;
+  LONG previousRate = 0, inEffect = 0;
+  bool rateKnown = withRate && s.hal().getRefreshRate(previousRate, inEffect) == HAL_OK;
+  if (withRate) result["rate"] = rateJson(rate);
+  auto restore = [&] {
+    HalResult r = wanted == previous ? HAL_OK : s.hal().setMode(previous);
+    if (withRate) {
+      HalResult back = s.hal().setRefreshRate(rateKnown ? previousRate : 0);
+      if (r == HAL_OK) r = back;
+    }
+    return r;
+  };
   confirmedChange(
-      s, a.confirm, modeText(wanted), result,
+      s, a.confirm, modeText(wanted) + (withRate ? " at " + rateText(rate) : ""), result,
       [&] {
-        HalResult r = s.hal().setMode(wanted);
-        result["result"] = halResultName(r);
-        s.check(r, "change the mode to " + modeText(wanted));
+        if (!(wanted == previous)) {
+          HalResult r = s.hal().setMode(wanted);
+          result["result"] = halResultName(r);
+          s.check(r, "change the mode to " + modeText(wanted));
+        }
+        if (!withRate) return;
+        HalResult r = s.hal().setRefreshRate(rate);
+        result["rateResult"] = halResultName(r);
+        if (r == HAL_OK) return;
+        CommandError failure = halFailure(s.context(), r, "set the refresh rate to " + rateText(rate));
+        HalResult back = restore();
+        result["restoreResult"] = halResultName(back);
+        s.emit(result, "");
+        throw CommandError(failure.status, failure.what() + std::string(back == HAL_OK ? "; the previous mode and rate "
+                                                                                         "are back"
+                                                                                       : "; putting the previous mode "
+                                                                                         "and rate back failed too"));
       },
-      [&] { return s.hal().setMode(previous); });
-  s.emit(result, "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(previous) + ").\n");
+      restore);
+  std::string plain = "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(previous) + ")";
+  if (withRate) plain += ", refresh rate " + rateText(rate);
+  s.emit(result, plain + ".\n");
 }
 
 }  // namespace
@@ -87,11 +133,14 @@ void addModeCommands(CLI::App& app, CommandList& commands) {
   auto a = std::make_shared<ModeArguments>();
   auto* set = addDeviceCommand(
       *mode, "set", "Change the display mode", commands, Effect::Changes, [a](Session& s) { modeSetCommand(s, *a); },
-      [a] { modeArgument(a->mode); });
+      [a] {
+        modeArgument(a->mode);
+        if (!a->rate.empty()) rateArgument(a->rate);
+      });
   set->add_option("MODE", a->mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
-  set->add_flag("--force", a->force, "Try a mode that 'kvctl modes' does not list");
-  set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
-      ->check(wholeNumber(1, 3600, "seconds"));
+  set->add_option("--rate", a->rate, "Also set the refresh rate of the new mode: hertz, \"default\" or \"optimal\"");
+  set->add_flag("--force", a->force, "Try a mode (or a mode and rate) that 'kvctl modes' does not list");
+  addConfirmOption(*set, a->confirm);
 }
 
 }  // namespace kvctl

@@ -5,7 +5,6 @@
 
 #include "arguments.h"
 #include "commands/common.h"
-#include "usage.h"
 
 namespace kvctl {
 
@@ -120,8 +119,7 @@ void addRefreshCommands(CLI::App& app, CommandList& commands) {
                                [a] { rateArgument(a->rate); });
   set->add_option("RATE", a->rate, "hertz, \"default\" or \"optimal\"")->required();
   set->add_flag("--force", a->force, "Try a rate that 'kvctl refresh' does not offer");
-  set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
-      ->check(wholeNumber(1, 3600, "seconds"));
+  addConfirmOption(*set, a->confirm);
   addDeviceCommand(*refresh, "reset", "Remove the stored geometry of the mode and rate, and apply the rate again",
                    commands, Effect::Changes, refreshResetCommand);
 }

@@ -14,6 +14,7 @@ struct ViewportArguments {
   std::string size;
   std::vector<std::string> origin;
   bool force = false;
+  int confirm = 0;
 };
 
 bool listedSize(const std::vector<ResolutionRecord>& resolutions, DWORD width, DWORD height) {
@@ -73,32 +74,57 @@ void viewportCommand(Session& s) {
   s.check(origin, "read the viewport origin");
 }
 
+// The size first (a driver without a viewport changes the mode instead),
+// then the origin; --confirm puts back what was there before.
 void viewportSetCommand(Session& s, const ViewportArguments& a) {
   ViewportChange change = viewportArguments(a.size, a.origin);
+  Mode before = currentMode(s);
+  if (change.setSize && !a.force) checkViewportSize(s, change.width, change.height, before);
+  DWORD oldWidth = 0, oldHeight = 0;
+  LONG oldFirst = 0, oldSecond = 0;
+  if (change.setSize) s.hal().getViewportSize(oldWidth, oldHeight);
+  bool originKnown = change.setOrigin && s.hal().getViewportOrigin(oldFirst, oldSecond) == HAL_OK;
   json j = {{"device", s.device()}};
-  std::string plain;
-  if (change.setSize) {
-    Mode before = currentMode(s);
-    if (!a.force) checkViewportSize(s, change.width, change.height, before);
-    HalResult r = s.hal().setViewportSize(change.width, change.height);
-    j["sizeResult"] = halResultName(r);
-    s.check(r, "set the viewport size to " + sizeText(change.width, change.height));
-    plain += "Viewport size of " + s.device() + " is now " + sizeText(change.width, change.height) + ".\n";
-    Mode after = currentMode(s);
-    j["mode"] = modeJson(after);
-    j["modeChanged"] = !(after == before);
-    if (!(after == before)) {
-      plain += "The display driver has no viewport, so the library changed the display mode instead: now " +
-               modeText(after) + " (was " + modeText(before) + ").\n";
-    }
-  }
+  std::string plain, what;
+  if (change.setSize) what = "the viewport size " + sizeText(change.width, change.height);
   if (change.setOrigin) {
-    HalResult r = s.hal().setViewportOrigin(change.first, change.second);
-    j["originResult"] = halResultName(r);
-    s.check(r, "set the viewport origin");
-    plain += "Viewport origin of " + s.device() + " is now " + std::to_string(change.first) + ", " +
-             std::to_string(change.second) + ".\n";
+    what += std::string(what.empty() ? "" : " and ") + "the viewport origin " + std::to_string(change.first) + ", " +
+            std::to_string(change.second);
   }
+  bool modeChanged = false;
+  auto apply = [&] {
+    if (change.setSize) {
+      HalResult r = s.hal().setViewportSize(change.width, change.height);
+      j["sizeResult"] = halResultName(r);
+      s.check(r, "set the viewport size to " + sizeText(change.width, change.height));
+      plain += "Viewport size of " + s.device() + " is now " + sizeText(change.width, change.height) + ".\n";
+      Mode after = currentMode(s);
+      modeChanged = !(after == before);
+      j["mode"] = modeJson(after);
+      j["modeChanged"] = modeChanged;
+      if (modeChanged) {
+        plain += "The display driver has no viewport, so the library changed the display mode instead: now " +
+                 modeText(after) + " (was " + modeText(before) + ").\n";
+      }
+    }
+    if (change.setOrigin) {
+      HalResult r = s.hal().setViewportOrigin(change.first, change.second);
+      j["originResult"] = halResultName(r);
+      s.check(r, "set the viewport origin");
+      plain += "Viewport origin of " + s.device() + " is now " + std::to_string(change.first) + ", " +
+               std::to_string(change.second) + ".\n";
+    }
+  };
+  auto restore = [&] {
+    HalResult r = HAL_OK;
+    if (originKnown) r = s.hal().setViewportOrigin(oldFirst, oldSecond);
+    if (change.setSize) {
+      HalResult back = modeChanged ? s.hal().setMode(before) : s.hal().setViewportSize(oldWidth, oldHeight);
+      if (r == HAL_OK) r = back;
+    }
+    return r;
+  };
+  confirmedChange(s, a.confirm, what, j, apply, restore);
   s.emit(j, plain);
 }
 
@@ -117,6 +143,7 @@ void addViewportCommands(CLI::App& app, CommandList& commands) {
   set->add_option("SIZE", a->size, "WIDTHxHEIGHT");
   set->add_option("--origin", a->origin, "FIRST SECOND")->expected(2)->allow_extra_args(false);
   set->add_flag("--force", a->force, "Try a size that 'kvctl resolutions' does not list");
+  addConfirmOption(*set, a->confirm);
 }
 
 }  // namespace kvctl
