@@ -26,6 +26,11 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
                         run(s);
                       },
                       nullptr, std::move(check), effect == Effect::Changes});
+  if (effect == Effect::Changes) {
+    commands.back().dryRun = std::make_shared<bool>(false);
+    sub->add_flag("--dry-run", *commands.back().dryRun,
+                  "Show the calls the change would make and what it would write; change nothing");
+  }
   return sub;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Command {
   // Whether the command means to change settings (a reading command on a
   // machine that cannot be saved still answers).
   bool changes = false;
+  // A changing command's --dry-run flag.
+  std::shared_ptr<bool> dryRun = nullptr;
 };
 
 enum class Effect { Reads, Changes };

@@ -37,7 +37,9 @@ int run(const Command& command, const GlobalOptions& options, const std::string&
     return kExitOk;
   }
   if (command.check) command.check();
-  Session session(options, command.changes);
+  GlobalOptions chosen = options;
+  chosen.dryRun = command.dryRun && *command.dryRun;
+  Session session(chosen, command.changes);
   session.setCommandLine(line);
   int status = kExitOk;
   std::string message;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,12 @@ class Session {
   void finish(const std::string& commandLine);
   void setCommandLine(const std::string& line) { commandLine_ = line; }
 
+  // --dry-run: changes are not kept (or not made), and printOutput prints
+  // what they would have been instead of the command's own output.
+  bool dryRun() const { return options_.dryRun; }
+  // A file the command would write; under --dry-run it is listed, not written.
+  bool writesFile(const std::string& path);
+
  private:
   void createObject();
 
@@ -68,6 +75,7 @@ class Session {
   FailureContext context_;
   bool notedFailSafe_ = false;
   std::string output_;
+  std::vector<std::string> filesNotWritten_;
 };
 
 }  // namespace kvctl

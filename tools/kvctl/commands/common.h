@@ -38,7 +38,7 @@ void confirmedChange(Session& s, int confirmSeconds, const std::string& what, nl
                      Restore restore) {
   apply();
   result["kept"] = true;
-  if (confirmSeconds <= 0) return;
+  if (confirmSeconds <= 0 || s.dryRun()) return;
   if (s.askToKeep("The display now uses " + what + ".", confirmSeconds) == KeepAnswer::Keep) return;
   HalResult undone = restore();
   result["kept"] = false;

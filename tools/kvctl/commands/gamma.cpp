@@ -21,12 +21,12 @@ struct GammaArguments {
 // --plot and --csv: the ramp drawn and written. After set or reset, the
 // ramp as the driver has it then.
 void writeRampFiles(Session& s, const GammaArguments& a, const GammaRamp& ramp, json& j, std::string& plain) {
-  if (!a.plot.empty()) {
+  if (!a.plot.empty() && s.writesFile(a.plot)) {
     writeTextFile(a.plot, rampSvg(ramp, "Gamma ramp of " + s.device()));
     j["plot"] = a.plot;
     plain += "Plot written to " + a.plot + ".\n";
   }
-  if (!a.csv.empty()) {
+  if (!a.csv.empty() && s.writesFile(a.csv)) {
     writeTextFile(a.csv, rampToCsv(ramp));
     j["csv"] = a.csv;
     plain += "Ramp written to " + a.csv + ".\n";
