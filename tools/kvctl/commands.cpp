@@ -1,5 +1,8 @@
 #include "commands.h"
 
+#include <stdio.h>
+
+#include "shell_docs.h"
 #include "usage.h"
 
 namespace kvctl {
@@ -14,6 +17,16 @@ void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   addInfoCommands(app, commands);
   addProfileCommands(app, commands);
   addMachineCommands(app, options, commands);
+  addDocumentCommands(app, commands);
+}
+
+void addDocumentCommands(CLI::App& app, CommandList& commands) {
+  CLI::App* completion = app.add_subcommand("completion", "Print the bash completion script: completion bash");
+  completion->require_subcommand(1);
+  CLI::App* bash = completion->add_subcommand("bash", "Print the bash completion script (source <(kvctl completion bash))");
+  commands.push_back({bash, nullptr, [&app] { fputs(bashCompletion(app).c_str(), stdout); }, nullptr});
+  CLI::App* man = app.add_subcommand("man", "Print the manual page kvctl(1) in man(7) form (kvctl man | man -l -)");
+  commands.push_back({man, nullptr, [&app] { fputs(manPage(app).c_str(), stdout); }, nullptr});
 }
 
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,

@@ -59,6 +59,8 @@ void addProfileCommands(CLI::App& app, CommandList& commands);
 // machine, registry, trace: on the emulated machine only (on Windows they say
 // so). In the backend's sources.
 void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
+// completion bash, man: made from the commands registered on `app` before.
+void addDocumentCommands(CLI::App& app, CommandList& commands);
 
 // Adds a subcommand whose action needs the device opened. `check` looks at
 // its arguments before the library is asked anything.
