@@ -33,17 +33,31 @@ class ConfirmTest : public KvctlTest {
             {"origin", viewport["origin"]},
             {"ramp", parsed(kvctl(dir, {"--json", "gamma"}))["ramp"]},
             {"mode", refresh["mode"]},
-            {"inEffect", refresh["inEffect"]}};
+            {"inEffect", refresh["inEffect"]},
+            {"adjustA", parsed(kvctl(dir, {"--json", "adjust", "a"}))["first"]}};
   }
 };
 
 TEST_F(ConfirmTest, EveryChangeThatCanBeUndoneAsksAndIsRestoredUnlessKept) {
+  // A profile with a mode, rate, geometry and ramp of its own.
+  std::string source = newMachine("default", "source"), profile = scratch_ + "/profile.json";
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"mode", "set", "800x600", "--rate", "85"}, {"adjust", "a", "set", "2", "3"}, {"gamma", "set", "1.8"},
+           {"profile", "save", profile}}) {
+    ASSERT_EQ(kvctl(source, args).status, 0) << args[0];
+  }
   struct Case {
     std::vector<std::string> args;
-    const char* what;  // in the message of the change not kept
+    std::string what;  // in the message of the change not kept
     json kept;         // what differs from the fresh machine when kept
   };
   const Case cases[] = {
+      {{"profile", "apply", profile}, "the settings of " + profile,
+       {{"mode", {{"width", 800}, {"height", 600}, {"bitsPerPixel", 16}}},
+        {"size", {{"width", 800}, {"height", 600}}},
+        {"inEffect", 85},
+        {"adjustA", 2},
+        {"ramp", kvctl::rampToJson(kvctl::rampFromGamma(1.8, 1.8, 1.8))}}},
       {{"viewport", "set", "800x600"}, "the viewport size 800x600", {{"size", {{"width", 800}, {"height", 600}}}}},
       {{"viewport", "set", "--origin", "5", "6"}, "the viewport origin 5, 6",
        {{"origin", {{"first", 5}, {"second", 6}}}}},
@@ -64,7 +78,7 @@ TEST_F(ConfirmTest, EveryChangeThatCanBeUndoneAsksAndIsRestoredUnlessKept) {
     Result restored = kvctl(dir, args);
     EXPECT_EQ(restored.status, 6) << restored.err;
     EXPECT_EQ(restored.err, "kvctl: nobody can answer (stdin is not a terminal); restoring. Add --yes to keep the "
-                            "change.\nkvctl: the change to " + std::string(c.what) +
+                            "change.\nkvctl: the change to " + c.what +
                                 " was not confirmed; the previous setting is back\n");
     EXPECT_EQ(state(dir), fresh);
     args.insert(args.begin(), "--yes");
