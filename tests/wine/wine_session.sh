@@ -94,7 +94,10 @@ case "$step" in
     expect 14 'does not answer the KVHAL escapes' info
     expect 14 'not supported by the driver' gamma
     expect 0 '"escapeKind"' --json devices
-    echo "kvctl: $((4 - failed)) passed, $failed failed"
+    # On the real system a dry run makes no changing call, and names it.
+    expect 0 'What the library would write is known only once it runs.' gamma set 2.0 --dry-run
+    expect 0 '"call": "IGammaRamp::SetGammaRamp"' --json gamma set 2.0 --dry-run
+    echo "kvctl: $((6 - failed)) passed, $failed failed"
     exit "$failed"
     ;;
   shutdown)
