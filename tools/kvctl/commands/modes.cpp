@@ -1,6 +1,7 @@
 // modes, mode, mode set: the system's mode list and the mode in effect.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "arguments.h"
 #include "commands/common.h"
@@ -61,65 +62,80 @@ void checkModeRate(Session& s, const std::vector<Mode>& modes, const Mode& wante
   }
 }
 
+// Refuses a mode (or mode and rate) the system does not list.
+void checkModeSet(Session& s, const Mode& wanted, bool withRate, long rate) {
+  std::vector<Mode> modes;
+  s.hal().enumModes(modes);
+  if (!listed(modes, wanted)) {
+    throw CommandError(kExitRefused, modeText(wanted) + " is not a mode that the system lists for " + s.device() +
+                                         "; nothing was changed (see 'kvctl modes', or add --force to try it)");
+  }
+  if (withRate && rate > 0) checkModeRate(s, modes, wanted, rate);
+}
+
+// One mode set: the mode, and with --rate the refresh rate of that mode,
+// with what was there before, so that both can be put back.
+struct ModeChange {
+  Session& s;
+  json& result;
+  Mode wanted, previous;
+  bool withRate = false;
+  long rate = 0;
+  std::optional<LONG> previousRate = std::nullopt;  // the stored choice before
+
+  std::string what() const { return modeText(wanted) + (withRate ? " at " + rateText(rate) : ""); }
+
+  HalResult restore() {
+    HalResult r = wanted == previous ? HAL_OK : s.hal().setMode(previous);
+    if (!withRate) return r;
+    HalResult back = s.hal().setRefreshRate(previousRate.value_or(0));
+    return r == HAL_OK ? back : r;
+  }
+
+  // A rate the system refuses after the mode changed puts both back.
+  void apply() {
+    if (!(wanted == previous)) {
+      HalResult r = s.hal().setMode(wanted);
+      result["result"] = halResultName(r);
+      s.check(r, "change the mode to " + modeText(wanted));
+    }
+    if (!withRate) return;
+    HalResult r = s.hal().setRefreshRate(rate);
+    result["rateResult"] = halResultName(r);
+    if (r == HAL_OK) return;
+    CommandError failure = halFailure(s.context(), r, "set the refresh rate to " + rateText(rate));
+    HalResult back = restore();
+    result["restoreResult"] = halResultName(back);
+    s.emit(result, "");
+    throw CommandError(failure.status, failure.what() + std::string(back == HAL_OK
+                                                                        ? "; the previous mode and rate are back"
+                                                                        : "; putting the previous mode and rate back "
+                                                                          "failed too"));
+  }
+};
+
 // The mode, then with --rate the refresh rate of that mode: one change, one
 // --confirm question, and both put back when it is not kept.
 void modeSetCommand(Session& s, const ModeArguments& a) {
-  Mode wanted = modeArgument(a.mode);
-  bool withRate = !a.rate.empty();
-  long rate = withRate ? rateArgument(a.rate) : 0;
-  Mode previous = currentMode(s);
-  if (!wanted.bitsPerPixel) wanted.bitsPerPixel = previous.bitsPerPixel;
-  if (!a.force) {
-    std::vector<Mode> modes;
-    s.hal().enumModes(modes);
-    if (!listed(modes, wanted)) {
-      throw CommandError(kExitRefused, modeText(wanted) + " is not a mode that the system lists for " + s.device() +
-                                           "; nothing was changed (see 'kvctl modes', or add --force to try it)");
-    }
-    if (withRate && rate > 0) checkModeRate(s, modes, wanted, rate);
-  }
-  json result = {{"device", s.device()}, {"previous", modeJson(previous)}, {"mode", modeJson(wanted)}};
-  if (wanted == previous && !withRate) {
-    result["changed"] = false;
+  json result;
+  ModeChange change{s, result, modeArgument(a.mode), currentMode(s)};
+  change.withRate = !a.rate.empty();
+  change.rate = change.withRate ? rateArgument(a.rate) : 0;
+  Mode& wanted = change.wanted;
+  if (!wanted.bitsPerPixel) wanted.bitsPerPixel = change.previous.bitsPerPixel;
+  if (!a.force) checkModeSet(s, wanted, change.withRate, change.rate);
+  result = {{"device", s.device()}, {"previous", modeJson(change.previous)}, {"mode", modeJson(wanted)}};
+  result["changed"] = !(wanted == change.previous) || change.withRate;
+  if (result["changed"] == false) {
     s.emit(result, "Mode of " + s.device() + " is already " + modeText(wanted) + "; nothing was changed.\n");
     return;
   }
-  result["changed"] = true;
-  LONG previousRate = 0, inEffect = 0;
-  bool rateKnown = withRate && s.hal().getRefreshRate(previousRate, inEffect) == HAL_OK;
-  if (withRate) result["rate"] = rateJson(rate);
-  auto restore = [&] {
-    HalResult r = wanted == previous ? HAL_OK : s.hal().setMode(previous);
-    if (withRate) {
-      HalResult back = s.hal().setRefreshRate(rateKnown ? previousRate : 0);
-      if (r == HAL_OK) r = back;
-    }
-    return r;
-  };
-  confirmedChange(
-      s, a.confirm, modeText(wanted) + (withRate ? " at " + rateText(rate) : ""), result,
-      [&] {
-        if (!(wanted == previous)) {
-          HalResult r = s.hal().setMode(wanted);
-          result["result"] = halResultName(r);
-          s.check(r, "change the mode to " + modeText(wanted));
-        }
-        if (!withRate) return;
-        HalResult r = s.hal().setRefreshRate(rate);
-        result["rateResult"] = halResultName(r);
-        if (r == HAL_OK) return;
-        CommandError failure = halFailure(s.context(), r, "set the refresh rate to " + rateText(rate));
-        HalResult back = restore();
-        result["restoreResult"] = halResultName(back);
-        s.emit(result, "");
-        throw CommandError(failure.status, failure.what() + std::string(back == HAL_OK ? "; the previous mode and rate "
-                                                                                         "are back"
-                                                                                       : "; putting the previous mode "
-                                                                                         "and rate back failed too"));
-      },
-      restore);
-  std::string plain = "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(previous) + ")";
-  if (withRate) plain += ", refresh rate " + rateText(rate);
+  LONG stored = 0, inEffect = 0;
+  if (change.withRate && s.hal().getRefreshRate(stored, inEffect) == HAL_OK) change.previousRate = stored;
+  if (change.withRate) result["rate"] = rateJson(change.rate);
+  confirmedChange(s, a.confirm, change.what(), result, [&] { change.apply(); }, [&] { return change.restore(); });
+  std::string plain = "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(change.previous) + ")";
+  if (change.withRate) plain += ", refresh rate " + rateText(change.rate);
   s.emit(result, plain + ".\n");
 }
 
