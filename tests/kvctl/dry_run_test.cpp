@@ -42,7 +42,12 @@ TEST_F(DryRunTest, EveryChangingCommandChangesNothing) {
       {{"adjust", "a", "set", "3", "4"}, 0, "IMonitorSettings::SetMonitorAdjustA(3,4) = HAL_OK"},
       {{"gamma", "set", "2.0", "--plot", "PLOT"}, 0, "IGammaRamp::SetGammaRamp = HAL_OK"},
       {{"gamma", "reset"}, 0, "IGammaRamp::ResetGammaRamp = HAL_OK"},
+      {{"profile", "apply", "PROFILE", "--confirm", "5"}, 0, "IDisplayModes::SetMode(800,600,16) = HAL_OK"},
   };
+  // A profile of another mode to apply.
+  std::string profile = scratch_ + "/profile.json", source = newMachine("default", "source");
+  ASSERT_EQ(kvctl(source, {"mode", "set", "800x600"}).status, 0);
+  ASSERT_EQ(kvctl(source, {"profile", "save", profile}).status, 0);
   for (const Case& c : cases) {
     std::string label;
     for (const auto& a : c.args) label += a + " ";
@@ -52,6 +57,7 @@ TEST_F(DryRunTest, EveryChangingCommandChangesNothing) {
     std::vector<std::string> args = c.args;
     for (std::string& a : args) {
       if (a == "PLOT") a = plot;
+      if (a == "PROFILE") a = profile;
     }
     args.push_back("--dry-run");
     Result run = kvctl(dir, args);

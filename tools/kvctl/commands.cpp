@@ -49,6 +49,7 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
 
 void addConfirmOption(CLI::App& command, int& seconds) {
   command.add_option("--confirm", seconds, "Ask to keep the change; restore it after SECONDS without a yes")
+      ->type_name("SECONDS")
       ->check(wholeNumber(1, 3600, "seconds"));
 }
 

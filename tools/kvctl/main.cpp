@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");
   app.add_option("--wait", options.waitSeconds,
                  "Seconds to wait for a machine folder that another kvctl command is using (default 10)")
+      ->type_name("SECONDS")
       ->check(wholeNumber(0, 3600, "seconds"));
   CommandList commands;
   addCommands(app, options, commands);

@@ -118,7 +118,7 @@ CLI::Validator wholeNumber(long minimum, long maximum, const std::string& unit) 
         long value = 0;
         return parseInteger(text, minimum, maximum, value) ? "" : what + ", not " + inQuotes(text);
       },
-      std::to_string(minimum) + "-" + std::to_string(maximum));
+      "");
 }
 
 CLI::Validator oneOf(const std::vector<std::string>& words) {

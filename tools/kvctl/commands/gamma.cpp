@@ -101,8 +101,10 @@ void addGammaCommands(CLI::App& app, CommandList& commands) {
   auto a = std::make_shared<GammaArguments>();
   auto* gamma = addDeviceCommand(app, "gamma", "Show gamma support and the ramp (or: gamma set, gamma reset)",
                                  commands, Effect::Reads, [a](Session& s) { gammaCommand(s, *a); });
-  gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg (after the change with set or reset)");
-  gamma->add_option("--csv", a->csv, "Also write the ramp to FILE as CSV, which 'gamma set FILE' reads back");
+  gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg (after the change with set or reset)")
+      ->type_name("FILE");
+  gamma->add_option("--csv", a->csv, "Also write the ramp to FILE as CSV, which 'gamma set FILE' reads back")
+      ->type_name("FILE");
   auto* set = addDeviceCommand(*gamma, "set", "Set the ramp from a gamma value (G or R,G,B) or a CSV/JSON file",
                                commands, Effect::Changes, [a](Session& s) { gammaSetCommand(s, *a); },
                                [a] { gammaArgument(a->source); });

@@ -154,7 +154,8 @@ void addModeCommands(CLI::App& app, CommandList& commands) {
         if (!a->rate.empty()) rateArgument(a->rate);
       });
   set->add_option("MODE", a->mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
-  set->add_option("--rate", a->rate, "Also set the refresh rate of the new mode: hertz, \"default\" or \"optimal\"");
+  set->add_option("--rate", a->rate, "Also set the refresh rate of the new mode: hertz, \"default\" or \"optimal\"")
+      ->type_name("RATE");
   set->add_flag("--force", a->force, "Try a mode (or a mode and rate) that 'kvctl modes' does not list");
   addConfirmOption(*set, a->confirm);
 }
