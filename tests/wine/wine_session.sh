@@ -90,9 +90,10 @@ case "$step" in
   kvctl)
     # Wine's display driver answers no private escape: kvctl lists the
     # display with no escape kind and says so clearly for driver facts.
-    kvctl="$name" failed=0
+    kvctl="$name" failed=0 checks=0
     expect() {  # expect <exit status> <text> <command...>
       local status="$1" text="$2"; shift 2
+      checks=$((checks + 1))
       echo "+ wine kvctl.exe $*"
       limited wine "$kvctl" "$@"
       local got=$?
@@ -111,7 +112,10 @@ case "$step" in
     expect 7 "the profile's mode width must be a whole number" profile apply 'C:\kvctl-profile.json'
     # The emulated machine's commands need --machine on Windows.
     expect 9 "'registry' needs --machine DIR on Windows" registry
-    echo "kvctl: $((6 - failed)) passed, $failed failed"
+    # On the real system a dry run makes no changing call, and names it.
+    expect 0 'What the library would write is known only once it runs.' gamma set 2.0 --dry-run
+    expect 0 '"call": "IGammaRamp::SetGammaRamp"' --json gamma set 2.0 --dry-run
+    echo "kvctl: $((checks - failed)) passed, $failed failed"
     exit "$failed"
     ;;
   demo)

@@ -80,10 +80,15 @@ void adjustArguments(const std::string& firstText, const std::string& secondText
 }
 
 bool parseGammaValues(const std::string& text, double values[3]) {
-  std::vector<std::string> parts;
-  std::stringstream stream(text);
-  std::string part;
-  while (std::getline(stream, part, ',')) parts.push_back(part);
+  // Split at every comma, so that "2.2," has an empty second part.
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
   if (parts.size() != 1 && parts.size() != 3) return false;
   for (size_t i = 0; i < parts.size(); ++i) {
     char* end = nullptr;

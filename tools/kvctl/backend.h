@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "kvhal.h"
 #include "options.h"
 
@@ -61,6 +63,16 @@ class Backend {
     (void)error;
     return true;
   }
+  // --dry-run. A backend that rehearses runs the command on its state in
+  // memory and drops it (the host's machine): the library's changing methods
+  // are called, and `rehearsal` says what they sent to the system and what
+  // keeping the state would have written. Otherwise the changing methods are
+  // not called at all.
+  virtual bool rehearses() const { return false; }
+  // {"calls": [{"call", "result", "system": [...]}], "writes": [...]}.
+  virtual nlohmann::json rehearsal() const { return nullptr; }
+  // Ends a dry run: nothing is kept (no state, no trace).
+  virtual void discard() {}
   // False on the real system, where `registry`, `trace` and `machine` do not apply.
   virtual bool emulated() const = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,8 @@ class Session {
   const std::string& device() const { return context_.device; }
   const FailureContext& context() const { return context_; }
   bool failSafe() const { return context_.failSafe; }
+  // In fail-safe boot: says once (not with --json) that the driver is not asked.
+  void noteFailSafe();
 
   // Throws the message for a failed method.
   [[noreturn]] void fail(HalResult result, const std::string& action) const;
@@ -55,6 +58,12 @@ class Session {
   void finish(const std::string& commandLine);
   void setCommandLine(const std::string& line) { commandLine_ = line; }
 
+  // --dry-run: changes are not kept (or not made), and printOutput prints
+  // what they would have been instead of the command's own output.
+  bool dryRun() const { return options_.dryRun; }
+  // A file the command would write; under --dry-run it is listed, not written.
+  bool writesFile(const std::string& path);
+
  private:
   void createObject();
 
@@ -64,7 +73,9 @@ class Session {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Hal> hal_;
   FailureContext context_;
+  bool notedFailSafe_ = false;
   std::string output_;
+  std::vector<std::string> filesNotWritten_;
 };
 
 }  // namespace kvctl

@@ -26,7 +26,7 @@ TEST_F(KvctlTest, EveryCommandAnswersOnAFreshDefaultMachine) {
   };
   const Case cases[] = {
       {{"devices"}, "\\\\.\\Display2  Reference Display Adapter (Secondary)  8888     yes       no"},
-      {{"modes"}, "1024x768x16   65536 colours         current"},
+      {{"modes"}, "1024x768x16   65536 colours         60, 75, 85  yes"},
       {{"mode"}, "Mode    1024x768x16 (65536 colours)"},
       {{"resolutions"}, "1280x1024   1280   1024"},
       {{"viewport"}, "Size    1024x768"},
@@ -98,7 +98,8 @@ TEST_F(KvctlTest, JsonOutputParsesBack) {
   EXPECT_EQ(refresh["stored"], 75);
 
   json modes = parsed(kvctl(dir, {"--json", "modes"}));
-  EXPECT_EQ(modes["modes"].size(), 36u);  // the system's list: once per refresh rate
+  EXPECT_EQ(modes["modes"].size(), 12u);  // each mode once, with its rates
+  EXPECT_EQ(modes["modes"][0]["rates"], json({60, 75, 85}));
   json info = parsed(kvctl(dir, {"--json", "info"}));
   EXPECT_EQ(info["info"]["registryNode"], "Display\\0000");
   json gamma = parsed(kvctl(dir, {"--json", "gamma"}));

@@ -39,6 +39,13 @@ inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The binary under test: the build's kvctl, or KVCTL_UNDER_TEST when set (to
+// show that a test fails on an earlier build).
+inline const char* kvctlBinary() {
+  const char* given = getenv("KVCTL_UNDER_TEST");
+  return given && *given ? given : KVCTL_BINARY;
+}
+
 // How a process is started.
 struct Start {
   std::string stdinPath = "/dev/null";
@@ -51,7 +58,7 @@ class Process {
  public:
   Process(const std::vector<std::string>& args, const std::string& scratch, const Start& start = {})
       : outPath_(scratch + "/.stdout" + start.name), errPath_(scratch + "/.stderr" + start.name) {
-    std::vector<std::string> all = {KVCTL_BINARY};
+    std::vector<std::string> all = {kvctlBinary()};
     all.insert(all.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ != 0) return;
@@ -66,7 +73,7 @@ class Process {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(KVCTL_BINARY, argv.data());
+    execv(kvctlBinary(), argv.data());
     _exit(127);
   }
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "commands/common.h"
+#include "commands/settings_snapshot.h"
 #include "gamma_file.h"
 #include "profile.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct ProfileArguments {
   std::string file;
   bool force = false;
+  int confirm = 0;
 };
 
 void profileSaveCommand(Session& s, const std::string& path) {
@@ -61,6 +63,8 @@ void profileApplyCommand(Session& s, const ProfileArguments& a) {
                                            "; nothing was changed (add --force to apply it anyway)");
     }
   }
+  SettingsSnapshot before;
+  if (a.confirm > 0) before = takeSnapshot(s);
   json steps = json::array();
   std::string plain;
   auto step = [&](const std::string& name, const std::string& action, HalResult r) {
@@ -83,8 +87,9 @@ void profileApplyCommand(Session& s, const ProfileArguments& a) {
   if (profile.adjustA) step("adjustA", "set monitor geometry A", s.hal().setMonitorAdjust('a', profile.adjustA->first, profile.adjustA->second));
   if (profile.adjustB) step("adjustB", "set monitor geometry B", s.hal().setMonitorAdjust('b', profile.adjustB->first, profile.adjustB->second));
   if (profile.gamma) step("gamma", "set the gamma ramp", s.hal().setGammaRamp(*profile.gamma));
-  s.emit({{"device", s.device()}, {"file", path}, {"steps", steps}},
-         "Applied " + path + " to " + s.device() + ":\n" + plain);
+  json result = {{"device", s.device()}, {"file", path}, {"steps", steps}};
+  keepOrRestore(s, a.confirm, "the settings of " + path, result, [&] { return restoreSnapshot(s, before); });
+  s.emit(result, "Applied " + path + " to " + s.device() + ":\n" + plain);
 }
 
 }  // namespace
@@ -100,6 +105,7 @@ void addProfileCommands(CLI::App& app, CommandList& commands) {
                                  [a](Session& s) { profileApplyCommand(s, *a); }, [a] { readProfile(a->file); });
   apply->add_option("FILE", a->file, "profile file (JSON)")->required();
   apply->add_flag("--force", a->force, "Apply a mode that the system does not list");
+  addConfirmOption(*apply, a->confirm);
 }
 
 }  // namespace kvctl

@@ -5,6 +5,7 @@
 #include "hal.h"
 #include "machine_folder.h"
 #include "packet_decode.h"
+#include "rehearsal.h"
 
 namespace kvctl {
 
@@ -135,6 +136,11 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
   fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n",
           traceFile(dir_).c_str(), reason.c_str());
   return false;
+}
+
+nlohmann::json HostBackend::rehearsal() const {
+  MachineFiles now = machineFiles(emu::machine(), preset_);
+  return {{"calls", changingCalls(calls_)}, {"writes", machineWrites(loaded_, now)}};
 }
 
 }  // namespace kvctl

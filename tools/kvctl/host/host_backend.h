@@ -30,6 +30,9 @@ class HostBackend : public Backend {
   bool suspend(const std::string& commandLine, std::string* error) override;
   bool resume(std::string* error) override;
   bool emulated() const override { return true; }
+  bool rehearses() const override { return true; }
+  nlohmann::json rehearsal() const override;
+  void discard() override { lock_.release(); }
 
   const std::string& dir() const { return dir_; }
 

@@ -8,6 +8,7 @@
 #include "host_backend.h"
 #include "machine_folder.h"
 #include "output.h"
+#include "usage.h"
 #include "emu/regedit4.h"
 
 namespace kvctl {
@@ -139,7 +140,7 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& comm
   auto a = std::make_shared<NewArguments>();
   make->add_option("DIR", a->dir, "the folder to make")->required();
   make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
-      ->check(CLI::IsMember(presetNames()));
+      ->check(oneOf(presetNames()));
   commands.push_back({make, nullptr, [&options, a] { machineNewCommand(options, a->dir, a->preset); }, nullptr});
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
