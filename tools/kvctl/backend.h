@@ -73,6 +73,11 @@ class Backend {
   virtual nlohmann::json rehearsal() const { return nullptr; }
   // Ends a dry run: nothing is kept (no state, no trace).
   virtual void discard() {}
+  // The system's mode list, as EnumDisplaySettingsA of the system the library
+  // runs on answers it (the emulated machine's when there is one).
+  virtual BOOL listedMode(LPCSTR device, DWORD index, DEVMODEA* mode) {
+    return EnumDisplaySettingsA(device, index, mode);
+  }
   // False on the real system, where `registry`, `trace` and `machine` do not apply.
   virtual bool emulated() const = 0;
 };

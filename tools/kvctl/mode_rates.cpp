@@ -17,13 +17,13 @@ const char* systemName(const std::string& device) {
 
 }  // namespace
 
-std::vector<DWORD> systemModeRates(const std::string& device, const std::vector<Mode>& modes) {
+std::vector<DWORD> systemModeRates(Backend& backend, const std::string& device, const std::vector<Mode>& modes) {
   std::vector<DWORD> rates;
   for (DWORD i = 0; i < modes.size(); ++i) {
     DEVMODEA mode;
     memset(&mode, 0, sizeof mode);
     mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsA(systemName(device), i, &mode)) return {};
+    if (!backend.listedMode(systemName(device), i, &mode)) return {};
     Mode listed{mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
     if (!(listed == modes[i])) return {};
     rates.push_back(mode.dmDisplayFrequency);

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "hal.h"
 
 namespace kvctl {
 
 // One rate per entry of `modes` (the library's list for `device`), or an
 // empty list when the system's list does not match it entry for entry.
-std::vector<DWORD> systemModeRates(const std::string& device, const std::vector<Mode>& modes);
+std::vector<DWORD> systemModeRates(Backend& backend, const std::string& device, const std::vector<Mode>& modes);
 
 // A mode with the rates the system lists it at, ascending.
 struct ModeWithRates {

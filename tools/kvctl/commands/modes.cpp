@@ -25,7 +25,7 @@ void modesCommand(Session& s) {
   s.hal().enumModes(modes);
   Mode current = currentMode(s);
   // The system lists a mode once per refresh rate: shown once, with its rates.
-  std::vector<DWORD> rates = systemModeRates(s.device(), modes);
+  std::vector<DWORD> rates = systemModeRates(s.backend(), s.device(), modes);
   json list = json::array();
   Table table({"MODE", "COLOURS", "RATES (Hz)", "IN EFFECT"});
   for (const ModeWithRates& m : modesWithRates(modes, rates)) {
@@ -51,7 +51,7 @@ void modeCommand(Session& s) {
 
 // With --rate the system must list the mode at that rate.
 void checkModeRate(Session& s, const std::vector<Mode>& modes, const Mode& wanted, long rate) {
-  std::vector<DWORD> rates = systemModeRates(s.device(), modes);
+  std::vector<DWORD> rates = systemModeRates(s.backend(), s.device(), modes);
   for (const ModeWithRates& m : modesWithRates(modes, rates)) {
     if (!(m.mode == wanted) || rates.empty()) continue;
     if (std::find(m.rates.begin(), m.rates.end(), rate) != m.rates.end()) return;

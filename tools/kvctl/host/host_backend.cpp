@@ -63,6 +63,12 @@ bool HostBackend::load(std::string* error) {
   return true;
 }
 
+// The emulated machine's own list, also in kvctl.exe, where the system's
+// function under its own name is the real one.
+BOOL HostBackend::listedMode(LPCSTR device, DWORD index, DEVMODEA* mode) {
+  return EMU_NAME(EnumDisplaySettingsA)(device, index, mode);
+}
+
 IUnknown* HostBackend::createDisplayHal(HRESULT* hr) {
   IClassFactory* factory = nullptr;
   *hr = DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, reinterpret_cast<void**>(&factory));

@@ -30,6 +30,7 @@ class HostBackend : public Backend {
   bool suspend(const std::string& commandLine, std::string* error) override;
   bool resume(std::string* error) override;
   bool emulated() const override { return true; }
+  BOOL listedMode(LPCSTR device, DWORD index, DEVMODEA* mode) override;
   bool rehearses() const override { return true; }
   nlohmann::json rehearsal() const override;
   void discard() override { lock_.release(); }
