@@ -95,6 +95,10 @@ void Session::openDevice() {
     }
   }
   context_.device = chosen;
+  record_ = DisplayDeviceRecord{};
+  for (const DisplayDeviceRecord& record : devices) {
+    if (chosen == record.Name) record_ = record;
+  }
   context_.openResult = hal_->open(chosen);
   if (context_.openResult == HAL_SAFE_MODE) context_.failSafe = true;
   if (context_.openResult == HAL_SAFE_MODE && !options_.json) {

@@ -30,6 +30,9 @@ class Session {
   // lets their messages say why.
   void openDevice();
   const std::string& device() const { return context_.device; }
+  // The chosen device as EnumDevices listed it (its escape kind, the
+  // system's description); empty when the system lists no devices.
+  const DisplayDeviceRecord& deviceRecord() const { return record_; }
   const FailureContext& context() const { return context_; }
   bool failSafe() const { return context_.failSafe; }
 
@@ -64,6 +67,7 @@ class Session {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Hal> hal_;
   FailureContext context_;
+  DisplayDeviceRecord record_{};
   std::string output_;
 };
 

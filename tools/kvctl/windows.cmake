@@ -12,4 +12,4 @@ set_target_properties(kvctl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_D
 target_include_directories(kvctl PRIVATE ${KVCTL_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
 target_link_options(kvctl PRIVATE -static)
-target_link_libraries(kvctl PRIVATE ole32 uuid user32 kernel32)
+target_link_libraries(kvctl PRIVATE ole32 uuid user32 advapi32 kernel32)

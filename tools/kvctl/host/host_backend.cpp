@@ -1,6 +1,7 @@
 #include "host_backend.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "hal.h"
 #include "machine_folder.h"
@@ -70,6 +71,20 @@ IUnknown* HostBackend::createDisplayHal(HRESULT* hr) {
   *hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
   factory->Release();
   return SUCCEEDED(*hr) ? object : nullptr;
+}
+
+bool HostBackend::localMachineText(const std::string& key, const std::string& name, std::string& text) {
+  std::optional<std::string> value = emu::machine().registry().text(HKEY_LOCAL_MACHINE, key, name);
+  if (!value) return false;
+  text = *value;
+  return true;
+}
+
+std::string HostBackend::machineName() {
+  char* full = realpath(dir_.c_str(), nullptr);
+  std::string name = full ? full : dir_;
+  free(full);
+  return name;
 }
 
 bool HostBackend::failSafeBoot() { return emu::machine().bootMode() != emu::BootMode::Normal; }

@@ -30,6 +30,9 @@ class HostBackend : public Backend {
   bool suspend(const std::string& commandLine, std::string* error) override;
   bool resume(std::string* error) override;
   bool emulated() const override { return true; }
+  bool localMachineText(const std::string& key, const std::string& name, std::string& text) override;
+  // The folder's full path, so that two spellings of it name one machine.
+  std::string machineName() override;
 
   const std::string& dir() const { return dir_; }
 
