@@ -49,7 +49,7 @@ bool HostBackend::load(std::string* error) {
   Recovery recovery = Recovery::None;
   std::unique_ptr<emu::Machine> machine;
   if (!readMachineFiles(dir_, loaded_, &recovery, error) ||
-      !machineFromFiles(dir_, loaded_, machine, &preset_, error)) {
+      !machineFromFiles(dir_, loaded_, machine, &preset_, error, &description_)) {
     return false;
   }
   if (recovery == Recovery::Finished) {
@@ -59,7 +59,7 @@ bool HostBackend::load(std::string* error) {
   }
   emu::installMachine(std::move(machine));
   // What saving it back would write, so that an unchanged machine is not saved.
-  loaded_ = machineFiles(emu::machine(), preset_);
+  loaded_ = machineFiles(emu::machine(), preset_, &description_);
   return true;
 }
 
@@ -119,7 +119,7 @@ void HostBackend::afterCall(const std::string& call, long result) {
 }
 
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
-  MachineFiles now = machineFiles(emu::machine(), preset_);
+  MachineFiles now = machineFiles(emu::machine(), preset_, &description_);
   if (now.description != loaded_.description || now.registry != loaded_.registry) {
     std::string why;
     if (writeMachineFiles(dir_, now, &why)) {

@@ -46,6 +46,7 @@ class HostBackend : public Backend {
   int waitMilliseconds_ = 0;
   files::FolderLock lock_;
   MachineFiles loaded_;  // the machine as loaded: unchanged means nothing to save
+  nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
   size_t traceStart_ = 0, escapeStart_ = 0;
   nlohmann::json calls_ = nlohmann::json::array();
 };

@@ -47,10 +47,14 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, int 
 // command; false with the message for a busy or unusable folder.
 bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error);
 
-// The machine as the texts of its two state files, and back.
-MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset);
+// The machine as the texts of its two state files, and back. Keys of the
+// loaded description that kvctl does not know are written back as they were.
+// A wrong field is refused with its name ("DIR/machine.json:
+// displays[0].currentMode.width must be ...").
+MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset,
+                          const nlohmann::json* loaded = nullptr);
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
-                      std::string* preset, std::string* error);
+                      std::string* preset, std::string* error, nlohmann::json* description = nullptr);
 
 // Reads or writes both state files (machine_store.h); the caller holds the lock.
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,
