@@ -11,25 +11,18 @@ namespace kvctl {
 
 using nlohmann::json;
 
-std::string machineFolder(const std::string& given) { return given.empty() ? defaultMachineFolder() : given; }
-
-std::string noMachineMessage(const std::string& dir) {
-  return "there is no machine in " + dir + "; make one with 'kvctl machine new " + dir +
-         "' (add --preset win95, failsafe or nodriver for another machine)";
-}
-
 std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
   return HostBackend::open(options, error);
 }
 
 std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std::string* error) {
-  std::string dir = machineFolder(options.machine);
+  MachineFolder folder;
+  if (!chooseMachineFolder(options.machine, &folder, error)) return nullptr;
+  const std::string& dir = folder.dir;
   int wait = options.waitSeconds * 1000;
   if (!machineFolderExists(dir)) {
-    // Only the default folder is made on first use: a --machine that names no
-    // machine is most likely a typo, and a fresh default machine would hide it.
-    if (!options.machine.empty()) {
-      *error = noMachineMessage(dir);
+    if (folder.namedBy) {
+      *error = noMachineMessage(folder);
       return nullptr;
     }
     if (!createMachineFolder(dir, "default", wait, error)) return nullptr;

@@ -15,8 +15,8 @@ namespace kvctl {
 
 class HostBackend : public Backend {
  public:
-  // Locks the folder --machine names (or the default folder, made from the
-  // default machine on first use), loads it and installs its machine as the
+  // Locks the folder --machine or KVCTL_MACHINE names (or the default
+  // folder, made from the default machine on first use), loads it and installs its machine as the
   // current one. The lock is held until finish (or the backend's end).
   static std::unique_ptr<HostBackend> open(const GlobalOptions& options, std::string* error);
 
@@ -51,9 +51,5 @@ class HostBackend : public Backend {
   nlohmann::json calls_ = nlohmann::json::array();
 };
 
-// The folder --machine names, or the default one.
-std::string machineFolder(const std::string& given);
-// What to tell the user when `dir` holds no machine.
-std::string noMachineMessage(const std::string& dir);
 
 }  // namespace kvctl

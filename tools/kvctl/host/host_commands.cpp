@@ -97,10 +97,12 @@ std::string traceText(const json& trace) {
 }
 
 void traceCommand(const GlobalOptions& options) {
-  std::string dir = machineFolder(options.machine);
-  if (!machineFolderExists(dir)) throw CommandError(kExitMachine, noMachineMessage(dir));
-  files::FolderLock lock;
+  MachineFolder folder;
   std::string error, text, reason;
+  if (!chooseMachineFolder(options.machine, &folder, &error)) throw CommandError(kExitMachine, error);
+  const std::string& dir = folder.dir;
+  if (!machineFolderExists(dir)) throw CommandError(kExitMachine, noMachineMessage(folder));
+  files::FolderLock lock;
   if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     throw CommandError(kExitMachine, "no command has run on the machine in " + dir + " yet; run one (e.g. 'kvctl refresh') and then 'kvctl trace'");

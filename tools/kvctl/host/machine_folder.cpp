@@ -312,10 +312,29 @@ bool machineFromDescription(const json& description, std::unique_ptr<emu::Machin
   }
 }
 
-std::string defaultMachineFolder() {
-  if (const char* dir = getenv("KVCTL_MACHINE"); dir && *dir) return dir;
+bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::string* error) {
+  if (!given.empty()) {
+    *folder = {given, "--machine"};
+    return true;
+  }
+  if (const char* dir = getenv("KVCTL_MACHINE"); dir && *dir) {
+    *folder = {dir, "KVCTL_MACHINE"};
+    return true;
+  }
   const char* home = getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.kvctl/machine";
+  if (!home || !*home) {
+    *error = "there is no default machine folder, as HOME is not set; name one with --machine DIR or KVCTL_MACHINE=DIR";
+    return false;
+  }
+  *folder = {std::string(home) + "/.kvctl/machine", nullptr};
+  return true;
+}
+
+std::string noMachineMessage(const MachineFolder& folder) {
+  const std::string& dir = folder.dir;
+  std::string named = folder.namedBy && std::string(folder.namedBy) == "KVCTL_MACHINE" ? " (named by KVCTL_MACHINE)" : "";
+  return "there is no machine in " + dir + named + "; make one with 'kvctl machine new " + dir +
+         "' (add --preset win95, failsafe or nodriver for another machine)";
 }
 
 bool machineFolderExists(const std::string& dir) { return files::kind(machineFile(dir)) == files::Kind::File; }

@@ -37,8 +37,18 @@ nlohmann::json describeMachine(const emu::Machine& machine, const std::string& p
 bool machineFromDescription(const nlohmann::json& description, std::unique_ptr<emu::Machine>& machine,
                             std::string* error);
 
-// $KVCTL_MACHINE, else ~/.kvctl/machine.
-std::string defaultMachineFolder();
+// Where a command's machine is: --machine DIR, else $KVCTL_MACHINE (empty
+// counts as unset), else ~/.kvctl/machine. Only that last, the default, is
+// made on first use; a folder named by either of the others must already
+// hold a machine (a typo would otherwise make a new one).
+struct MachineFolder {
+  std::string dir;
+  const char* namedBy = nullptr;  // "--machine", "KVCTL_MACHINE", or null for the default
+};
+// False with the message when there is no folder to choose (HOME unset).
+bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::string* error);
+// What to tell the user when the folder holds no machine.
+std::string noMachineMessage(const MachineFolder& folder);
 bool machineFolderExists(const std::string& dir);
 // Makes the folder (and its parents) with a fresh preset machine; fails when
 // it already holds a machine.
