@@ -212,7 +212,7 @@ TEST_F(KvctlTest, ArgumentsAreCheckedBeforeTheDeviceIsOpened) {
   Result run = kvctl(dir, {"mode", "set", "0x0"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("kvctl: the mode must be WIDTHxHEIGHT", 0), 0u) << run.err;
-  EXPECT_EQ(kvctl(dir, {"trace"}).status, 8);  // no command has reached the library yet
+  EXPECT_EQ(kvctl(dir, {"trace"}).out, "No command has run on the machine in " + dir + " yet.\n");
 }
 
 TEST_F(KvctlTest, MachineOptionNamingNoMachineMakesNone) {

@@ -339,6 +339,22 @@ std::string noMachineMessage(const MachineFolder& folder) {
 
 bool machineFolderExists(const std::string& dir) { return files::kind(machineFile(dir)) == files::Kind::File; }
 
+bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) {
+  std::string reason;
+  switch (files::kind(machineFile(folder.dir), &reason)) {
+    case files::Kind::File: return true;
+    case files::Kind::Unknown:
+      *error = "cannot open the machine folder " + folder.dir + " (" + reason + ")";
+      return false;
+    case files::Kind::Folder:
+      *error = machineFile(folder.dir) + " is a folder, not a machine description";
+      return false;
+    case files::Kind::Missing: break;
+  }
+  *error = noMachineMessage(folder);
+  return false;
+}
+
 bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error) {
   std::unique_ptr<emu::Machine> machine = buildPreset(preset);
   if (!machine) {

@@ -50,6 +50,9 @@ bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::s
 // What to tell the user when the folder holds no machine.
 std::string noMachineMessage(const MachineFolder& folder);
 bool machineFolderExists(const std::string& dir);
+// Whether `dir` holds a machine that can be read; false with the message
+// when it holds none or cannot be looked into.
+bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error);
 // Makes the folder (and its parents) with a fresh preset machine; fails when
 // it already holds a machine.
 bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error);
