@@ -4,6 +4,7 @@ namespace kvctl {
 
 void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   addDeviceCommands(app, commands);
+  addShowCommand(app, commands);
   addModeCommands(app, commands);
   addViewportCommands(app, commands);
   addRefreshCommands(app, commands);
@@ -23,7 +24,7 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
                         s.openDevice();
                         run(s);
                       },
-                      nullptr, std::move(check), effect == Effect::Changes});
+                      nullptr, std::move(check), effect == Effect::Changes, run});
   return sub;
 }
 

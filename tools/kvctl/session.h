@@ -2,6 +2,7 @@
 // chosen device, and the output form.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ class Session {
   void emit(const nlohmann::json& json, const std::string& plain);
   void printOutput();
 
+  // Runs `part` with what it emits kept apart (for kvctl show): the JSON
+  // of its last emit and all of its text.
+  void collect(const std::function<void()>& part, nlohmann::json& json, std::string& plain);
+
   // The --confirm question. While it waits, the backend keeps what changed
   // so far and lets go of the machine (other commands may run); afterwards
   // it loads the machine as it is then, with the object made again and the
@@ -69,6 +74,11 @@ class Session {
   FailureContext context_;
   DisplayDeviceRecord record_{};
   std::string output_;
+  struct Collected {
+    nlohmann::json json;
+    std::string plain;
+  };
+  Collected* collecting_ = nullptr;
 };
 
 }  // namespace kvctl
