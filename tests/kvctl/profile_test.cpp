@@ -103,6 +103,7 @@ TEST_F(ProfileTest, ProfileTheDeviceCannotTakeIsRefusedWithNothingChanged) {
     const char* device;
     json change;
     const char* message;
+    const char* preset = "default";  // of the machine it is applied to
   };
   const Case cases[] = {
       {"rate not offered", "Display1", {{"refresh", {{"choice", 100}, {"inEffect", 100}}}},
@@ -117,11 +118,16 @@ TEST_F(ProfileTest, ProfileTheDeviceCannotTakeIsRefusedWithNothingChanged) {
       {"rate not offered in the profile's mode", "Display2",
        {{"mode", {{"width", 640}, {"height", 480}, {"bitsPerPixel", 8}}}, {"refresh", {{"choice", 100}}}},
        "100 Hz is not offered for 640x480x8 (offered: 60, 75, 85); the mode 800x600x16 is back"},
+      {"settings the driver does not answer", "Display1", json::object(),
+       "its driver does not answer for viewportOrigin, refresh, adjustA, adjustB, gamma (see 'kvctl show'); nothing "
+       "was changed",
+       "nodriver"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
-    ASSERT_EQ(kvctl(dir, {"--device", c.device, "profile", "save", profile()}).status, 0);
+    std::string dir = newMachine(c.preset, "m" + std::to_string(&c - cases));
+    std::string savedIn = std::string(c.preset) == "default" ? dir : newMachine("default", "saved" + std::to_string(&c - cases));
+    ASSERT_EQ(kvctl(savedIn, {"--device", c.device, "profile", "save", profile()}).status, 0);
     json p = json::parse(readFile(profile()));
     p.merge_patch(c.change);
     kvctl_test::writeFile(profile(), p.dump(2));
@@ -138,9 +144,24 @@ TEST_F(ProfileTest, ProfileTheDeviceCannotTakeIsRefusedWithNothingChanged) {
     EXPECT_TRUE(settingsIn(dir) == before) << "the folder's settings changed";
     EXPECT_EQ(state(), shown);
   }
-  std::string dir = newMachine("default", "forced");
-  saveChanged(dir, cases[0].change);
-  EXPECT_EQ(kvctl(dir, {"profile", "apply", profile(), "--force"}).status, 11);
+}
+
+TEST_F(ProfileTest, ForcedOrFailSafeApplyEndsWithTheSystemsAnswer) {
+  std::string forced = newMachine("default", "forced");
+  saveChanged(forced, {{"refresh", {{"choice", 100}, {"inEffect", 100}}}});
+  Result run = kvctl(forced, {"profile", "apply", profile(), "--force"});
+  EXPECT_EQ(run.status, 11);
+  EXPECT_EQ(run.err.rfind("kvctl: the system could not set the refresh rate to 100 Hz on \\\\.\\Display1", 0), 0u)
+      << run.err;
+
+  std::string failSafe = newMachine("failsafe", "failsafe");
+  std::string before = settingsIn(failSafe);
+  run = kvctl(failSafe, {"profile", "apply", profile()});
+  EXPECT_EQ(run.status, 19);
+  EXPECT_EQ(run.err.substr(run.err.rfind("kvctl: ")),
+            "kvctl: Windows is running in fail-safe boot; kvctl cannot apply a profile until Windows restarts "
+            "normally\n");
+  EXPECT_TRUE(settingsIn(failSafe) == before) << "the fail-safe machine changed";
 }
 
 TEST_F(ProfileTest, ProfileFromAnotherDeviceOrMachineIsAppliedWithANote) {

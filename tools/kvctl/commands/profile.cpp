@@ -107,6 +107,23 @@ std::string unofferedRate(Session& s, const RefreshSetting& refresh) {
   return "";
 }
 
+// The profile's settings that the device does not answer when asked for
+// them, so could not take either: "refresh, gamma".
+std::string unansweredSettings(Session& s, const Profile& p) {
+  std::string names;
+  auto add = [&](bool missing, const char* name) {
+    if (missing) names += (names.empty() ? "" : ", ") + std::string(name);
+  };
+  LONG first = 0, second = 0, stored = 0, inEffect = 0;
+  AdjustPair pair;
+  add(p.origin && s.hal().getViewportOrigin(first, second) != HAL_OK, "viewportOrigin");
+  add(p.refresh && s.hal().getRefreshRate(stored, inEffect) != HAL_OK, "refresh");
+  add(p.adjustA && s.hal().getMonitorAdjust('a', pair) != HAL_OK, "adjustA");
+  add(p.adjustB && s.hal().getMonitorAdjust('b', pair) != HAL_OK, "adjustB");
+  add(p.gamma && s.hal().isGammaSupported() != HAL_OK, "gamma");
+  return names;
+}
+
 // What can be checked before anything changes: the mode, the viewport, and
 // the rates when the profile keeps the mode in effect. True when the rates
 // still need checking once the profile's mode is in effect.
@@ -129,6 +146,10 @@ bool checkProfile(Session& s, const std::string& path, const Profile& p) {
                                 " is not a resolution the driver lists (see 'kvctl resolutions')", nothing);
       }
     }
+  }
+  std::string unanswered = unansweredSettings(s, p);
+  if (!unanswered.empty()) {
+    doesNotFit(s, path, "its driver does not answer for " + unanswered + " (see 'kvctl show')", nothing);
   }
   if (!p.refresh) return false;
   if (p.mode && !(*p.mode == now)) return true;
@@ -201,6 +222,8 @@ void applyRefresh(Session& s, Steps& step, const RefreshSetting& refresh, bool b
 void profileApplyCommand(Session& s, const ProfileArguments& a) {
   const std::string& path = a.file;
   Profile p = readProfile(path);
+  // In fail-safe boot the driver is not asked: nothing of a profile can be set.
+  if (s.failSafe()) s.fail(HAL_SAFE_MODE, "apply a profile");
   Mode before = currentMode(s);
   bool ratesAfterMode = !a.force && checkProfile(s, path, p);
   noteWhereSaved(s, p.savedOn);
