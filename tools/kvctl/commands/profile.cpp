@@ -306,7 +306,9 @@ void addProfileCommands(CLI::App& app, CommandList& commands) {
                                  commands, Effect::Changes, [a](Session& s) { profileApplyCommand(s, *a); },
                                  [a] { readProfile(a->file); });
   apply->add_option("FILE", a->file, "profile file (JSON)")->required();
-  apply->add_flag("--force", a->force, "Apply a mode, viewport or rate that the device does not list");
+  apply->add_flag("--force", a->force,
+                 "Apply it even when the device does not list its mode, viewport or rates, or does not answer for "
+                 "one of its settings");
   auto* show = addDeviceCommand(*profile, "show", "Show what a profile holds", commands, Effect::Reads,
                                 [a](Session& s) { profileShowCommand(s, a->file); }, [a] { readProfile(a->file); });
   show->add_option("FILE", a->file, "profile file (JSON)")->required();
