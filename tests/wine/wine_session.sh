@@ -109,7 +109,7 @@ case "$step" in
     # import tools/win9x/imports.cpp serves): the profile is checked before
     # any device is opened.
     printf '{"kvctlProfile": 1, "mode": {"width": 0, "height": 600}}' >"$prefix/drive_c/kvctl-profile.json"
-    expect 7 "the profile's mode width must be a whole number" profile apply 'C:\kvctl-profile.json'
+    expect 7 "mode.width must be a whole number from 1 to 65535 (it is 0)" profile apply 'C:\kvctl-profile.json'
     # The emulated machine's commands need --machine on Windows.
     expect 9 "'registry' needs --machine DIR on Windows" registry
     # On the real system a dry run makes no changing call, and names it.
@@ -147,6 +147,16 @@ case "$step" in
     cp -r "$work/host/m" "$work/wine/m"
     # Wine's own messages on standard error are not kvctl's.
     wine_noise='^[0-9a-f]{4}:(err|fixme|warn|trace):'
+    # The one thing each system spells its own way: the machine folder's full
+    # path (a profile records where it was saved). Both spellings, also as
+    # JSON writes them, read as MACHINE when outputs and folders are compared.
+    export HOST_MACHINE WINE_MACHINE
+    HOST_MACHINE="$(realpath "$work/host/m")"
+    WINE_MACHINE="$(winepath -w "$work/wine/m" 2>/dev/null | tr -d '\r')"
+    same_path() {  # same_path FILE...: the two spellings of the folder as MACHINE
+      perl -pi -e 'for my $p ($ENV{HOST_MACHINE}, $ENV{WINE_MACHINE}) { next unless length $p;
+        (my $j = $p) =~ s/\\/\\\\/g; s/\Q$j\E/MACHINE/g; s/\Q$p\E/MACHINE/g }' "$@"
+    }
     while IFS= read -r line; do
       case "$line" in '' | '#'*) continue ;; esac
       read -r -a words <<<"$line"
@@ -158,12 +168,15 @@ case "$step" in
       wineStatus=$?
       tr -d '\r' <"$work/wine.raw" >"$work/wine.out"
       tr -d '\r' <"$work/wine.rawerr" | grep -Ev "$wine_noise" >"$work/wine.err"
+      same_path "$work/host.out" "$work/wine.out" "$work/host.err" "$work/wine.err"
       problem=""
       [ "$hostStatus" = "$wineStatus" ] || problem="exit status $hostStatus on the host, $wineStatus under Wine"
       cmp -s "$work/host.out" "$work/wine.out" || problem="$problem; other output"
       cmp -s "$work/host.err" "$work/wine.err" || problem="$problem; other messages"
       rm -f "$work/wine.raw" "$work/wine.rawerr"
-      (cd "$work" && diff -r host wine -x '*.out' -x '*.err') >"$work/folders.diff" 2>&1 || problem="$problem; other folders"
+      rm -rf "$work/compare" && mkdir "$work/compare" && cp -r "$work/host" "$work/wine" "$work/compare/"
+      find "$work/compare" -type f -exec bash -c "$(declare -f same_path); same_path \"\$@\"" _ {} +
+      (cd "$work/compare" && diff -r host wine -x '*.out' -x '*.err') >"$work/folders.diff" 2>&1 || problem="$problem; other folders"
       if [ -n "$problem" ]; then
         failed=$((failed + 1))
         echo "FAIL: kvctl --json $line: ${problem#; }"

@@ -2,10 +2,10 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "commands.h"
+#include "file_system.h"
 #include "gamma_file.h"
 
 namespace kvctl {
@@ -100,6 +100,15 @@ bool parseGammaValues(const std::string& text, double values[3]) {
   return true;
 }
 
+namespace {
+
+bool looksLikeNumbers(const std::string& text) { return text.find_first_not_of("0123456789.,+-eE ") == std::string::npos; }
+
+// A path or a name with an extension: a missing one is a file not found.
+bool looksLikeFileName(const std::string& text) { return text.find_first_of("/\\.") != std::string::npos; }
+
+}  // namespace
+
 GammaSource gammaArgument(const std::string& source) {
   GammaSource result;
   if (parseGammaValues(source, result.values)) {
@@ -110,10 +119,14 @@ GammaSource gammaArgument(const std::string& source) {
     }
     result.fromValues = true;
     result.ramp = rampFromGamma(result.values[0], result.values[1], result.values[2]);
-  } else if (source.find_first_not_of("0123456789.,+-eE ") == std::string::npos && !std::ifstream(source)) {
+  } else if (files::kind(source) == files::Kind::Missing && looksLikeNumbers(source)) {
     // Numbers that are not one value or three: a mistyped value, not a file.
     throw UsageError("give one gamma value G or three values R,G,B (each from 0.1 to 10), or a CSV/JSON ramp file, "
                      "not \"" + source + "\"");
+  } else if (files::kind(source) == files::Kind::Missing && !looksLikeFileName(source)) {
+    // Neither a value nor a file: a mistyped value or file name.
+    throw UsageError("give one gamma value G or three values R,G,B (each from 0.1 to 10), or a CSV/JSON ramp file; "
+                     "\"" + source + "\" is neither (there is no such file)");
   } else {
     std::string error;
     if (!readRampFile(source, result.ramp, &error)) throw CommandError(kExitFile, error);

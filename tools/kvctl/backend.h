@@ -80,6 +80,13 @@ class Backend {
   }
   // False on the real system, where `registry`, `trace` and `machine` do not apply.
   virtual bool emulated() const = 0;
+  // A text value under HKEY_LOCAL_MACHINE, read as any client of the
+  // registry would (the library keeps its settings there); false when the
+  // key or the value is missing.
+  virtual bool localMachineText(const std::string& key, const std::string& name, std::string& text) = 0;
+  // What names this machine in a profile: the machine folder on the host,
+  // the computer's name on Windows.
+  virtual std::string machineName() = 0;
 };
 
 // The build's backend. --machine and --wait choose the folder and how long

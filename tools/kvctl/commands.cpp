@@ -9,6 +9,7 @@ namespace kvctl {
 
 void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   addDeviceCommands(app, commands);
+  addShowCommand(app, commands);
   addModeCommands(app, commands);
   addViewportCommands(app, commands);
   addRefreshCommands(app, commands);
@@ -38,7 +39,7 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
                         s.openDevice();
                         run(s);
                       },
-                      nullptr, std::move(check), effect == Effect::Changes});
+                      nullptr, std::move(check), effect == Effect::Changes, run});
   if (effect == Effect::Changes) {
     commands.back().dryRun = std::make_shared<bool>(false);
     sub->add_flag("--dry-run", *commands.back().dryRun,

@@ -28,6 +28,8 @@ struct Command {
   // Whether the command means to change settings (a reading command on a
   // machine that cannot be saved still answers).
   bool changes = false;
+  // A device command's action alone, for a session whose device is open.
+  std::function<void(Session&)> onDevice;
   // A changing command's --dry-run flag.
   std::shared_ptr<bool> dryRun = nullptr;
 };
@@ -49,6 +51,8 @@ void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
 
 // The command groups (commands/*.cpp).
 void addDeviceCommands(CLI::App& app, CommandList& commands);
+// show: the reading commands of one device at once (it finds them in `commands`).
+void addShowCommand(CLI::App& app, CommandList& commands);
 void addModeCommands(CLI::App& app, CommandList& commands);
 void addViewportCommands(CLI::App& app, CommandList& commands);
 void addRefreshCommands(CLI::App& app, CommandList& commands);

@@ -3,8 +3,9 @@
 #include <ctype.h>
 #include <math.h>
 
-#include <fstream>
 #include <sstream>
+
+#include "file_system.h"
 
 namespace kvctl {
 
@@ -165,14 +166,14 @@ bool rampFromCsv(const std::string& text, GammaRamp& ramp, std::string* error) {
 }
 
 bool readRampFile(const std::string& path, GammaRamp& ramp, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    *error = "cannot read " + path;
+  std::string text, reason;
+  files::Kind kind = files::kind(path, &reason);
+  if (kind == files::Kind::Folder) reason = "it is a folder";
+  if (kind == files::Kind::Missing) reason = "no such file";
+  if (kind != files::Kind::File || !files::readFile(path, text, &reason)) {
+    *error = "cannot read the ramp file " + path + " (" + reason + ")";
     return false;
   }
-  std::stringstream content;
-  content << file.rdbuf();
-  std::string text = content.str();
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a UTF-8 byte-order mark
   size_t first = text.find_first_not_of(" \t\r\n");
   std::string why;

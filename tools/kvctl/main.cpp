@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
   app.fallthrough();
   GlobalOptions options;
   app.add_option("--machine", options.machine,
-                 "Emulated machine folder, made by 'kvctl machine new' (default: $KVCTL_MACHINE, "
-                 "else ~/.kvctl/machine, made on first use)");
+                 "Emulated machine folder, made by 'kvctl machine new' (default: $KVCTL_MACHINE, else "
+                 "~/.kvctl/machine; only ~/.kvctl/machine is made on first use)")
+      ->check([](const std::string& dir) { return dir.empty() ? std::string("needs a folder (an empty name names none)") : std::string(); });
   app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)");
   app.add_flag("--json", options.json, "Machine-readable output");
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");

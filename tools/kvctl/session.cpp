@@ -115,6 +115,10 @@ void Session::openDevice() {
     }
   }
   context_.device = chosen;
+  record_ = DisplayDeviceRecord{};
+  for (const DisplayDeviceRecord& record : devices) {
+    if (chosen == record.Name) record_ = record;
+  }
   context_.openResult = hal_->open(chosen);
   if (context_.openResult == HAL_SAFE_MODE) context_.failSafe = true;
   if (context_.openResult == HAL_SAFE_MODE) noteFailSafe();
@@ -132,7 +136,28 @@ void Session::fail(HalResult result, const std::string& action) const {
 }
 
 void Session::emit(const nlohmann::json& json, const std::string& plain) {
+  if (collecting_) {
+    collecting_->json = json;
+    collecting_->plain += plain;
+    return;
+  }
   output_ += options_.json ? json.dump(2) + "\n" : plain;
+}
+
+void Session::collect(const std::function<void()>& part, nlohmann::json& json, std::string& plain) {
+  Collected collected{nullptr, ""};
+  collecting_ = &collected;
+  try {
+    part();
+  } catch (...) {
+    collecting_ = nullptr;
+    json = collected.json;
+    plain = collected.plain;
+    throw;
+  }
+  collecting_ = nullptr;
+  json = collected.json;
+  plain = collected.plain;
 }
 
 }  // namespace kvctl

@@ -2,6 +2,7 @@
 // chosen device, and the output form.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class Session {
   // lets their messages say why.
   void openDevice();
   const std::string& device() const { return context_.device; }
+  // The chosen device as EnumDevices listed it (its escape kind, the
+  // system's description); empty when the system lists no devices.
+  const DisplayDeviceRecord& deviceRecord() const { return record_; }
   const FailureContext& context() const { return context_; }
   bool failSafe() const { return context_.failSafe; }
   // In fail-safe boot: says once (not with --json) that the driver is not asked.
@@ -47,6 +51,10 @@ class Session {
   // changed: nothing claims a change that was then lost.
   void emit(const nlohmann::json& json, const std::string& plain);
   void printOutput();
+
+  // Runs `part` with what it emits kept apart (for kvctl show): the JSON
+  // of its last emit and all of its text.
+  void collect(const std::function<void()>& part, nlohmann::json& json, std::string& plain);
 
   // The --confirm question. While it waits, the backend keeps what changed
   // so far and lets go of the machine (other commands may run); afterwards
@@ -73,9 +81,15 @@ class Session {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Hal> hal_;
   FailureContext context_;
+  DisplayDeviceRecord record_{};
   bool notedFailSafe_ = false;
   std::string output_;
   std::vector<std::string> filesNotWritten_;
+  struct Collected {
+    nlohmann::json json;
+    std::string plain;
+  };
+  Collected* collecting_ = nullptr;
 };
 
 }  // namespace kvctl

@@ -77,7 +77,12 @@ TEST_F(ConfirmTest, EveryChangeThatCanBeUndoneAsksAndIsRestoredUnlessKept) {
     args.insert(args.end(), {"--confirm", "5"});
     Result restored = kvctl(dir, args);
     EXPECT_EQ(restored.status, 6) << restored.err;
-    EXPECT_EQ(restored.err, "kvctl: nobody can answer (stdin is not a terminal); restoring. Add --yes to keep the "
+    std::string err = restored.err;
+    if (c.args[0] == "profile") {  // saved on the machine "source": noted first
+      EXPECT_EQ(err.rfind("kvctl: note: the profile was saved on the machine ", 0), 0u) << err;
+      err.erase(0, err.find('\n') + 1);
+    }
+    EXPECT_EQ(err, "kvctl: nobody can answer (stdin is not a terminal); restoring. Add --yes to keep the "
                             "change.\nkvctl: the change to " + c.what +
                                 " was not confirmed; the previous setting is back\n");
     EXPECT_EQ(state(dir), fresh);

@@ -51,6 +51,7 @@ struct Start {
   std::string stdinPath = "/dev/null";
   bool asOtherUser = false;  // as root: run as nobody, so folder permissions apply
   std::string name = "";     // names its output files (several at once)
+  std::string cwd = "";      // the folder it runs in (default: the test's)
 };
 
 // A kvctl process that runs while the test goes on.
@@ -66,6 +67,7 @@ class Process {
     int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0) _exit(127);
+    if (!start.cwd.empty() && chdir(start.cwd.c_str()) != 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
