@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 namespace {
@@ -188,7 +188,7 @@ void changeGamma(Session& session) {
 
 }  // namespace
 
-CONFORMANCE_CASE(end_to_end_utility_session) {
+WINE_CASE(end_to_end_utility_session, "<dll path>") {
   Session session;
   if (!session.create()) return;
   CHECK_EQ(S_FALSE, dllCanUnloadNow());

@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "binding.h"
-#include "suite.h"
 
 namespace conformance {
 namespace {
@@ -87,14 +86,31 @@ uint32_t EscapeRecord::command() const { return in.size() >= 4 ? loadU32(in.data
 
 // ---- the harness's hooks -------------------------------------------------------
 
+namespace {
+
+bool g_comStarted = false;
+
+// COM's runtime for the whole run, and the DLL bound once, before the first
+// object: COM then finds the module loaded. Every case starts on the
+// default machine.
 void beforeCase() {
-  // Bound once, before the first object: COM then finds the module loaded.
-  if (g_binding.module() == nullptr && !g_binding.load(dllPath()))
+  if (!g_comStarted) {
+    g_comStarted = SUCCEEDED(CoInitialize(nullptr));
+    if (!g_comStarted) note("CoInitialize failed");
+  }
+  if (g_binding.module() == nullptr && !g_binding.load(winecheck::dllPath()))
     for (const auto& import : g_binding.unserved()) note("KVHal.dll imports what the emulation does not serve: " + import);
   install(emu::defaultMachine());
 }
 
-void finishSuite() { g_binding.unbind(); }
+void afterLast() {
+  g_binding.unbind();
+  if (g_comStarted) CoUninitialize();
+}
+
+winecheck::CaseHooks g_hooks(beforeCase, afterLast);
+
+}  // namespace
 
 void install(const emu::MachineBuilder& machine) {
   machine.install();

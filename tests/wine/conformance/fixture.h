@@ -15,15 +15,14 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "wine_check.h"
 
 namespace conformance {
 
-// Run by the harness before every case, and once after the last.
-void beforeCase();
-void finishSuite();
+using winecheck::note;
 
-// Installs the machine for the case (beforeCase installs the default one),
-// with a recorder in front of each display's driver.
+// Installs the machine for the case (before each case the default one is
+// installed), with a recorder in front of each display's driver.
 void install(const emu::MachineBuilder& machine);
 
 // The seven interfaces of one object, as a client holds them.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 namespace {
@@ -27,7 +27,7 @@ void checkInfo(Session& session, LONG number, HalResult result, const std::strin
 
 }  // namespace
 
-CONFORMANCE_CASE(driver_info_file_facts_from_the_system_directory) {
+WINE_CASE(driver_info_file_facts_from_the_system_directory, "<dll path>") {
   // The two files with versions of their own, to tell them apart.
   emu::machine().systemFile("REFDRV.VXD")->versionData = emu::buildVersionResource8("4.10.01.1998");
   Session session;

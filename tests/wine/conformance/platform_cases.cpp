@@ -10,11 +10,11 @@
 
 #include "bytes.h"
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 
-CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
+WINE_CASE(failsafe_boot_answers_from_stored_settings, "<dll path>") {
   install(emu::failSafeMachine());  // the primary's node recorded in a normal boot before
   const std::string defaultKey = classKey(kPrimaryNode, "Default");
   const std::string modeKey = classKey(kPrimaryNode, "Modes\\16\\1024,768");
@@ -67,7 +67,7 @@ CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
   CHECK(escapes().empty());
 }
 
-CONFORMANCE_CASE(windows95_single_display) {
+WINE_CASE(windows95_single_display, "<dll path>") {
   emu::machine().setVersion(emu::WindowsVersion::windows95());
   Session session;
   if (!session.create()) return;
