@@ -37,7 +37,7 @@ void checkContexts(const char* expected) {
 
 WINE_CASE(devices_listed_on_both_escape_kinds, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   std::vector<DisplayDeviceRecord> records(KVHAL_MAX_DEVICES);
   LONG count = -1;
   CHECK_EQ(HAL_OK, session.devices->EnumDevices(&count, records.data()));
@@ -61,7 +61,7 @@ WINE_CASE(devices_listed_on_both_escape_kinds, "<dll path>") {
 
 WINE_CASE(devices_open_kind1_probes_8889_then_8888, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kSecondaryName));
   const auto& exchanges = escapes();
   CHECK_EQ(5, exchanges.size());
@@ -102,7 +102,7 @@ WINE_CASE(devices_open_kind1_probes_8889_then_8888, "<dll path>") {
 
 WINE_CASE(devices_open_kind2_records_the_primary_node, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kPrimaryName));
   auto probes = escapesTo(k8889);
   CHECK(probes.size() >= 2);
@@ -150,7 +150,7 @@ WINE_CASE(devices_probe_retries_8888_after_a_zero_command_count, "<dll path>") {
   secondary.insert(secondary.begin(), zeroCount);
 
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kSecondaryName));
   const auto& exchanges = escapes();
   CHECK(exchanges.size() >= 2);
@@ -170,7 +170,7 @@ WINE_CASE(devices_probe_retries_8888_after_a_zero_command_count, "<dll path>") {
 WINE_CASE(devices_without_a_driver_fail_to_open, "<dll path>") {
   driver(kSecondaryName).escapeNumber = 0;  // answers no escape
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_FAIL, session.device->Open(kSecondaryName));
   CHECK_EQ(2, escapes().size());  // the two probes, nothing more
   CHECK_EQ(0, registryChanges());

@@ -190,7 +190,7 @@ void changeGamma(Session& session) {
 
 WINE_CASE(end_to_end_utility_session, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(S_FALSE, dllCanUnloadNow());
 
   if (!listDevices(session) || !openPrimary(session)) return;

@@ -123,35 +123,13 @@ void install(const emu::MachineBuilder& machine) {
 
 // ---- the object ----------------------------------------------------------------
 
-bool Session::create() {
+bool createObject(Session& session) {
   CHECK(g_binding.module() != nullptr && g_binding.unserved().empty());
-  HRESULT hr = CoCreateInstance(CLSID_DisplayHal, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IDisplayDevices, (void**)&devices);
+  HRESULT hr = session.coCreateInstance();
   CHECK_EQ(S_OK, hr);
-  if (FAILED(hr) || devices == nullptr) return false;
+  if (FAILED(hr) || session.devices == nullptr) return false;
   CHECK(GetModuleHandleA("KVHal.dll") == g_binding.module());  // COM used the bound module
-  bool all = true;
-  all &= devices->QueryInterface(IID_IDisplayDevice, (void**)&device) == S_OK;
-  all &= devices->QueryInterface(IID_IDriverInfo, (void**)&info) == S_OK;
-  all &= devices->QueryInterface(IID_IDisplayModes, (void**)&modes) == S_OK;
-  all &= devices->QueryInterface(IID_IViewport, (void**)&viewport) == S_OK;
-  all &= devices->QueryInterface(IID_IMonitorSettings, (void**)&monitor) == S_OK;
-  all &= devices->QueryInterface(IID_IGammaRamp, (void**)&gamma) == S_OK;
-  CHECK(all);
-  return all;
-}
-
-void Session::release() {
-  IUnknown* parts[] = {devices, device, info, modes, viewport, monitor, gamma};
-  for (IUnknown* part : parts)
-    if (part != nullptr) part->Release();
-  devices = nullptr;
-  device = nullptr;
-  info = nullptr;
-  modes = nullptr;
-  viewport = nullptr;
-  monitor = nullptr;
-  gamma = nullptr;
+  return CHECK(session.queryOthers());
 }
 
 HRESULT dllCanUnloadNow() {

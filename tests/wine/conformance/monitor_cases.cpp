@@ -23,7 +23,7 @@ bool allZero(const MonitorInfoRecord& record) {
 
 WINE_CASE(monitor_info_from_the_registry, "<dll path>") {
   Session session;
-  if (!session.create()) return;  // no device opened: GetMonitorInfo needs none
+  if (!createObject(session)) return;  // no device opened: GetMonitorInfo needs none
   MonitorInfoRecord record;
   memset(&record, 0xCC, sizeof record);
   CHECK_EQ(HAL_OK, session.monitor->GetMonitorInfo(&record));

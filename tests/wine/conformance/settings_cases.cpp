@@ -58,7 +58,7 @@ void checkRefreshRate(Session& session, LONG storedChoice, LONG inEffect) {
 }
 
 bool openDevice(Session& session, const char* name) {
-  if (!session.create()) return false;
+  if (!createObject(session)) return false;
   HalResult result = session.device->Open(name);
   CHECK_EQ(HAL_OK, result);
   clearRecords();
