@@ -132,7 +132,7 @@ bool createObject(Session& session) {
   return CHECK(session.queryOthers());
 }
 
-HRESULT dllCanUnloadNow() {
+HRESULT STDMETHODCALLTYPE dllCanUnloadNow() {
   typedef HRESULT(STDAPICALLTYPE * Function)();
   HMODULE module = GetModuleHandleA("KVHal.dll");
   Function function =

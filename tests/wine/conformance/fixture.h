@@ -36,7 +36,7 @@ using support::Session;
 bool createObject(Session& session);
 
 // The loaded DLL's DllCanUnloadNow.
-HRESULT dllCanUnloadNow();
+HRESULT STDMETHODCALLTYPE dllCanUnloadNow();
 
 // ---- escapes -----------------------------------------------------------------
 
