@@ -103,6 +103,7 @@ case "$step" in
     ;;
   suite)
     [ -f "$dll" ] || { echo "FAIL: no DLL at $dll"; exit 1; }
+    [ -f "$client" ] || { echo "FAIL: no test program at $client"; exit 1; }
     trap 'rm -f "$output"; wineserver -k 2>/dev/null' EXIT
     make_prefix
     path="$(windows_path "$dll")"
