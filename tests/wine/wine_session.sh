@@ -1,11 +1,15 @@
 #!/bin/bash
 # One step of the Wine tests, in a throwaway Wine prefix:
-#   wine_session.sh <prefix dir> <KVHal.dll> <kvhal_wine_tests.exe> <step> [case]
-# Steps:
+#   wine_session.sh <prefix dir> <KVHal.dll> <test program> <step> [case]
+# The test program is a program of cases on the harness of wine_check.h
+# (kvhal_wine_tests.exe, kvhal_conformance.exe). Steps:
 #   prefix      make a fresh prefix that reports Windows 98, and check it does
 #   register    regsvr32 the DLL, then check the registry it leaves
 #   unregister  regsvr32 /u the DLL, then check the three trees are gone
 #   case NAME   run one case of the test program, with the DLL's path
+#   suite       all at once in a prefix of the program's own: a fresh prefix,
+#               the DLL registered, every case of the program with the DLL's
+#               path (--all), the prefix's wineserver stopped
 #   kvctl EXE   run kvctl.exe against the registered DLL (no driver answers)
 #   demo EXE HOST
 #               run the demo EXE (the real DLL beside it, bound to the
@@ -59,24 +63,34 @@ run_case() {
   limited wine "$client" "$@"
 }
 
+# A fresh prefix that reports Windows 98.
+make_prefix() {
+  wineserver -k 2>/dev/null
+  rm -rf "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  echo "+ wineboot -i ($prefix)"
+  limited wineboot -i || { echo "FAIL: wineboot -i"; exit 1; }
+  limited wineserver -w
+  echo "+ set the Windows version to win98"
+  limited wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f || exit 1
+}
+
+# regsvr32 the DLL at the Windows path $1, as an installer would.
+register_dll() {
+  echo "+ wine regsvr32 $1"
+  limited wine regsvr32 "$1" || { echo "FAIL: regsvr32 exit status $?"; exit 1; }
+}
+
 case "$step" in
   prefix)
-    wineserver -k 2>/dev/null
-    rm -rf "$prefix"
-    mkdir -p "$(dirname "$prefix")"
-    echo "+ wineboot -i ($prefix)"
-    limited wineboot -i || { echo "FAIL: wineboot -i"; exit 1; }
-    limited wineserver -w
-    echo "+ set the Windows version to win98"
-    limited wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f || exit 1
+    make_prefix
     run_case platform
     ;;
   register | unregister)
     [ -f "$dll" ] || { echo "FAIL: no DLL at $dll"; exit 1; }
     path="$(windows_path "$dll")"
     if [ "$step" = register ]; then
-      echo "+ wine regsvr32 $path"
-      limited wine regsvr32 "$path" || { echo "FAIL: regsvr32 exit status $?"; exit 1; }
+      register_dll "$path"
       run_case registered "$path"
     else
       echo "+ wine regsvr32 /u $path"
@@ -86,6 +100,20 @@ case "$step" in
     ;;
   case)
     run_case "$name" "$(windows_path "$dll")"
+    ;;
+  suite)
+    [ -f "$dll" ] || { echo "FAIL: no DLL at $dll"; exit 1; }
+    [ -f "$client" ] || { echo "FAIL: no test program at $client"; exit 1; }
+    trap 'rm -f "$output"; wineserver -k 2>/dev/null' EXIT
+    make_prefix
+    path="$(windows_path "$dll")"
+    register_dll "$path"
+    LIMIT=240
+    run_case --all "$path"
+    status=$?
+    grep -qE "^$(basename "$client" .exe): [0-9]+ passed" "$output" ||
+      echo "FAIL: the program ended without its summary (exit status $status)"
+    exit "$status"
     ;;
   kvctl)
     # Wine's display driver answers no private escape: kvctl lists the
