@@ -48,7 +48,9 @@ kvpanel_wine_test(ok_cancel STEP case ok_cancel REQUIRES panel_prefix panel_regi
 if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
   kvpanel_wine_test(machine STEP machine machine ${KVPANEL_SHOTS}
                     REQUIRES panel_prefix panel_registered AFTER ok_cancel)
-  kvpanel_wine_test(machine_failsafe STEP machine machine_failsafe
+  kvpanel_wine_test(machine_changes STEP machine machine_changes
                     REQUIRES panel_prefix panel_registered AFTER machine)
+  kvpanel_wine_test(machine_failsafe STEP machine machine_failsafe
+                    REQUIRES panel_prefix panel_registered AFTER machine_changes)
 endif()
 kvpanel_wine_test(shutdown STEP shutdown CLEANUP "panel_prefix;panel_registered")

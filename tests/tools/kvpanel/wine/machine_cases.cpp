@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "keyboard.h"
 #include "panel_checks.h"
@@ -147,6 +148,65 @@ void checkGamma(HWND sheet) {
   CHECK_TEXT("The new gamma ramp is in effect.", controlText(page, IDC_RESULT).c_str());
 }
 
+// A resolution applied and left to run out: the previous mode comes back.
+void checkModeRestoredWhenNotKept(const PanelProcess& panel, HWND sheet) {
+  HWND page = showPage(sheet, kSettings);
+  LONG position = trackbarValue(page, IDC_RESOLUTION, TBM_GETPOS);
+  moveTrackbar(page, IDC_RESOLUTION, position - 1);
+  std::string chosen = controlText(page, IDC_RESOLUTION_TEXT);
+  printf("    resolution chosen: %s\n", chosen.c_str());
+  CHECK(chosen != "1024 by 768 pixels");
+  CHECK(applyEnabled(sheet));
+  applyAndAnswer(panel, sheet, nullptr, 0, nullptr);
+  CHECK_TEXT("The previous settings were restored: 1024 by 768, High Colour (16 bit).",
+             controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(page, IDC_MODE_IN_EFFECT).c_str());
+  CHECK(!applyEnabled(sheet));
+}
+
+// A smaller screen area, panned with the arrow keys on the pad, kept.
+void checkScreenAreaKept(const PanelProcess& panel, HWND sheet) {
+  HWND page = showPage(sheet, kScreenArea);
+  HWND sizes = GetDlgItem(page, IDC_SIZES);
+  SendMessageA(sizes, LB_SETCURSEL, 1, 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SIZES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+  HWND pad = GetDlgItem(page, IDC_PAN);
+  pressKey(pad, VK_RIGHT);
+  pressKey(pad, VK_RIGHT);
+  pressKey(pad, VK_DOWN);
+  CHECK_TEXT("16, 8", controlText(page, IDC_ORIGIN_TEXT).c_str());
+  CHECK(applyEnabled(sheet));
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("800 by 600", controlText(page, IDC_VIEWPORT_TEXT).c_str());
+  CHECK_TEXT("16, 8", controlText(page, IDC_ORIGIN_TEXT).c_str());
+}
+
+// The first value of adjustment A stepped up with the arrow key of its
+// spin control, applied at once.
+void checkMonitorSet(HWND sheet) {
+  HWND page = showPage(sheet, kMonitor);
+  std::string before = controlText(page, IDC_PAIR_FIRST(0));
+  pressKey(GetDlgItem(page, IDC_PAIR_FIRST(0)), VK_UP);
+  std::string after = controlText(page, IDC_PAIR_FIRST(0));
+  printf("    adjustment A first value: %s, then %s\n", before.c_str(), after.c_str());
+  CHECK_U32(atol(before.c_str()) + 1, atol(after.c_str()));
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("The monitor adjustments were set.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT(after.c_str(), controlText(page, IDC_PAIR_FIRST(0)).c_str());
+}
+
+void checkRefreshReset(HWND sheet) {
+  HWND page = showPage(sheet, kRefresh);
+  click(page, IDC_RATE_RESET);
+  Sleep(500);
+  std::string result = controlText(page, IDC_RESULT);
+  printf("    reset: %s\n", result.c_str());
+  CHECK_STARTS("The stored monitor geometry of this mode was removed and ", result);
+}
+
 }  // namespace
 }  // namespace panel_test
 
@@ -176,6 +236,29 @@ WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
   std::string modeKey = section(state, std::string(kDriverKey) + "\\Modes\\16\\1024,768");
   CHECK_CONTAINS(modeKey, "\"RefreshRate\"=hex(1):38,35,00,00,00,00,00,00,00,00,00,00,00,00,00,00\r\n");
   CHECK_CONTAINS(section(state, std::string(kDriverKey) + "\\Default"), "\"RefreshRate\"=\"75\"\r\n");
+}
+
+// The other changes, then Cancel: what was applied stays, nothing else.
+WINE_CASE(machine_changes, "<kvpanel_machine exe> <state file>") {
+  if (argc < 2) return SKIP("usage: machine_changes <kvpanel_machine exe> <state file>");
+  DeleteFileA(argv[1]);
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], std::string("default ") + argv[1]);
+  if (!sheet) return;
+  checkModeRestoredWhenNotKept(panel, sheet);
+  checkScreenAreaKept(panel, sheet);
+  checkMonitorSet(sheet);
+  checkRefreshReset(sheet);
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  std::string state = fileText(argv[1]);
+  printf("%s\n", state.substr(0, state.find("REGEDIT4")).c_str());
+  CHECK_CONTAINS(state, "; \\\\.\\Display1 1024x768x16 75 Hz\r\n");
+  // The screen area kept: "vpd0,800,600" in the driver's "Default" key, from
+  // a zero-filled 64-byte buffer.
+  std::string stored = section(state, std::string(kDriverKey) + "\\Default");
+  CHECK_CONTAINS(stored, "\"KVDrvViewportSize\"=hex(1):76,70,64,30,2c,38,30,30,2c,36,30,30,00,00,00,00,\\\r\n");
+  CHECK_CONTAINS(stored, "\"RefreshRate\"=\"75\"\r\n");
 }
 
 // Fail-safe boot: the banner says so and the driver's changes are disabled.
