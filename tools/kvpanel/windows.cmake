@@ -31,8 +31,10 @@ if(TARGET kvhal_binder)
   set(KVPANEL_MACHINE_SOURCES ${KVPANEL_SOURCES})
   list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library|runtime)\\.cpp$")
   file(GLOB KVPANEL_EMULATED_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/emulated/*.cpp)
+  # With the few runtime imports Windows 95/98 lack defined over ones they
+  # have (tools/win9x/), so that it loads there too.
   add_executable(kvpanel_machine WIN32 ${KVPANEL_MACHINE_SOURCES} ${KVPANEL_EMULATED_SOURCES}
-                 ${KVPANEL_DIR}/windows/kvpanel.rc)
+                 ${KVPANEL_DIR}/windows/kvpanel.rc $<TARGET_OBJECTS:kvhal_win9x>)
   set_target_properties(kvpanel_machine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_include_directories(kvpanel_machine PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows
                              ${PROJECT_SOURCE_DIR}/include)
