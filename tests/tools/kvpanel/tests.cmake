@@ -52,5 +52,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
                     REQUIRES panel_prefix panel_registered AFTER machine)
   kvpanel_wine_test(machine_failsafe STEP machine machine_failsafe
                     REQUIRES panel_prefix panel_registered AFTER machine_changes)
+  kvpanel_wine_test(machine_presets STEP machine machine_presets
+                    REQUIRES panel_prefix panel_registered AFTER machine_failsafe)
 endif()
 kvpanel_wine_test(shutdown STEP shutdown CLEANUP "panel_prefix;panel_registered")

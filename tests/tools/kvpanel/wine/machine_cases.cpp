@@ -261,6 +261,34 @@ WINE_CASE(machine_changes, "<kvpanel_machine exe> <state file>") {
   CHECK_CONTAINS(stored, "\"RefreshRate\"=\"75\"\r\n");
 }
 
+// The other presets: what the banner and the Adapter page say on each.
+WINE_CASE(machine_presets, "<kvpanel_machine exe> <state file>") {
+  if (argc < 2) return SKIP("usage: machine_presets <kvpanel_machine exe> <state file>");
+  struct Preset {
+    const char* name;
+    const char* banner;
+    int devices;
+    const char* firstDevice;
+    const char* kind;
+  } presets[] = {
+      {"win95", "Settings of Display (", 1, "Display", "escape 8889"},
+      {"nodriver", "The display driver does not answer KVHAL.", 2, "\\\\.\\Display1", "none"},
+  };
+  for (const Preset& preset : presets) {
+    printf("    preset %s\n", preset.name);
+    PanelProcess panel;
+    HWND sheet = startPanel(panel, argv[0], std::string(preset.name) + " " + argv[1]);
+    if (!sheet) return;
+    checkBanners(sheet, preset.banner);
+    HWND devices = GetDlgItem(showPage(sheet, kAdapter), IDC_DEVICES);
+    CHECK_U32(preset.devices, listRows(devices));
+    CHECK_TEXT(preset.firstDevice, listCell(panel, devices, 0, 0).c_str());
+    CHECK_TEXT(preset.kind, listCell(panel, devices, 0, 2).c_str());
+    clickLater(sheet, IDCANCEL);
+    CHECK_U32(0, panel.wait(15000));
+  }
+}
+
 // Fail-safe boot: the banner says so and the driver's changes are disabled.
 WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <state file>") {
   if (argc < 2) return SKIP("usage: machine_failsafe <kvpanel_machine exe> <state file>");
