@@ -22,7 +22,8 @@ add_library(KVHal SHARED
   ${KVHAL_LIBRARY_SOURCES}
   ${KVHAL_WINDOWS_SOURCES}
   ${PROJECT_SOURCE_DIR}/src/windows/KVHal.def
-  ${PROJECT_SOURCE_DIR}/src/windows/version.rc)
+  ${PROJECT_SOURCE_DIR}/src/windows/version.rc
+  ${PROJECT_SOURCE_DIR}/src/windows/typelib.rc)
 set_target_properties(KVHal PROPERTIES PREFIX "" OUTPUT_NAME KVHal SUFFIX ".dll"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(KVHal PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
@@ -41,13 +42,27 @@ target_link_options(KVHal PRIVATE
 # helpers; then the six system DLLs the library may import from.
 target_link_libraries(KVHal PRIVATE uuid gcc kernel32 user32 gdi32 advapi32 ole32 version)
 
+# The type library, built from include/kvhal.idl: KVHal.tlb beside the DLL,
+# and inside it as the TYPELIB 1 resource (src/windows/typelib.rc).
+set(KVHAL_TLB ${CMAKE_BINARY_DIR}/KVHal.tlb)
+add_custom_command(OUTPUT ${KVHAL_TLB}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/widl.sh typelib ${KVHAL_TLB}
+  DEPENDS ${PROJECT_SOURCE_DIR}/include/kvhal.idl ${PROJECT_SOURCE_DIR}/scripts/widl.sh
+  COMMENT "Generating KVHal.tlb from include/kvhal.idl"
+  VERBATIM)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/windows/typelib.rc PROPERTIES
+  OBJECT_DEPENDS ${KVHAL_TLB})
+target_include_directories(KVHal PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}>)
+
 add_custom_command(TARGET KVHal POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:KVHal> -DBUDGET=${KVHAL_DLL_SIZE_BUDGET}
           -P ${PROJECT_SOURCE_DIR}/cmake/report_size.cmake
   VERBATIM)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/idl ${CMAKE_BINARY_DIR}/tests/idl)
 include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/cclient/windows.cmake)
 
 # The conformance suite program (tests/wine/conformance/).
 include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)

@@ -14,7 +14,7 @@ add_test(NAME windows.build
           -DGENERATOR=${CMAKE_GENERATOR} -P ${PROJECT_SOURCE_DIR}/cmake/build_windows.cmake)
 set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 900)
 
-foreach(check imports exports headers size version)
+foreach(check imports exports headers size version typelib)
   add_test(NAME dll.${check}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_dll.sh ${check} ${KVHAL_DLL})
   set_tests_properties(dll.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
@@ -45,6 +45,8 @@ kvhal_wine_test(version STEP case version REQUIRES wine_prefix)
 add_test(NAME wine.kvctl COMMAND ${KVHAL_WINE_SESSION} kvctl ${KVHAL_WINDOWS_DIR}/kvctl.exe)
 set_tests_properties(wine.kvctl PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix;wine_registered")
+# The IDL, the header, the type library and the C client.
+include(${PROJECT_SOURCE_DIR}/cmake/idl_tests.cmake)
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
 kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)
 

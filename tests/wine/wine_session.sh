@@ -7,6 +7,12 @@
 #   unregister  regsvr32 /u the DLL, then check the three trees are gone
 #   case NAME   run one case of the test program, with the DLL's path
 #   kvctl EXE   run kvctl.exe against the registered DLL (no driver answers)
+#   program EXE [case] [FILE...]
+#               run another test program of the windows build, the files
+#               given as Windows paths
+#   output EXE EXPECTED STATUS
+#               run a client whose whole output is known: it must print
+#               exactly the file EXPECTED (CR LF read as LF) and exit STATUS
 #   shutdown    stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run.
@@ -96,6 +102,24 @@ case "$step" in
     expect 0 '"escapeKind"' --json devices
     echo "kvctl: $((4 - failed)) passed, $failed failed"
     exit "$failed"
+    ;;
+  program)
+    shift 4
+    exe="$1" arguments=()
+    shift
+    [ $# -gt 0 ] && { arguments+=("$1"); shift; }
+    for file in "$@"; do arguments+=("$(windows_path "$file")"); done
+    echo "+ wine $(basename "$exe") ${arguments[*]}"
+    limited wine "$exe" "${arguments[@]}"
+    ;;
+  output)
+    exe="$name" expected="$6" status="$7"
+    echo "+ wine $(basename "$exe")"
+    limited wine "$exe"
+    got=$?
+    tr -d '\r' <"$output" | diff -u "$expected" - || { echo "FAIL: the output differs from $expected"; exit 1; }
+    [ "$got" = "$status" ] || { echo "FAIL: exit status $got, wanted $status"; exit 1; }
+    echo "output and exit status $status as expected"
     ;;
   shutdown)
     wineserver -k 2>/dev/null

@@ -4,6 +4,10 @@
 
 #include <objbase.h>
 
+// Defines the identifiers that kvhal.h declares, once for kvctl.exe (on the
+// host the library defines them).
+#include <initguid.h>
+
 #include "commands.h"
 
 namespace kvctl {

@@ -1,0 +1,7 @@
+// Defines, once for the library, the class, interface and type-library
+// identifiers that kvhal.h declares.
+#include "platform.h"
+
+#include <initguid.h>
+
+#include "kvhal.h"
