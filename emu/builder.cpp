@@ -1,5 +1,4 @@
-// MachineBuilder and the small presets. The default machine is in
-// default_machine.cpp.
+// MachineBuilder. The named machines built with it are in presets.cpp.
 #include "machine_impl.h"
 
 namespace emu {
@@ -17,32 +16,18 @@ DisplayDevice plainPrimaryDisplay() {
 
 MachineBuilder::MachineBuilder() { displays_.push_back(plainPrimaryDisplay()); }
 
-MachineBuilder MachineBuilder::windows95() {
-  MachineBuilder builder;
-  builder.version(WindowsVersion::windows95()).withoutMultiMonitorFunctions();
-  builder.withoutUser32Function("ChangeDisplaySettingsExA");
-  builder.with([](Machine& m) { m.setVirtualScreenMetrics(false); });
-  return builder;
-}
-
-MachineBuilder MachineBuilder::windows98WithoutMultiMonitor() {
-  MachineBuilder builder;
-  builder.withoutMultiMonitorFunctions();
-  return builder;
-}
-
-MachineBuilder MachineBuilder::failSafeBoot() {
-  MachineBuilder builder;
-  builder.bootMode(BootMode::FailSafe);
-  return builder;
-}
-
 MachineBuilder& MachineBuilder::version(const WindowsVersion& v) {
   return with([v](Machine& m) { m.setVersion(v); });
 }
 
 MachineBuilder& MachineBuilder::bootMode(BootMode mode) {
   return with([mode](Machine& m) { m.setBootMode(mode); });
+}
+
+MachineBuilder& MachineBuilder::asWindows95() {
+  version(WindowsVersion::windows95()).withoutMultiMonitorFunctions();
+  withoutUser32Function("ChangeDisplaySettingsExA");
+  return with([](Machine& m) { m.setVirtualScreenMetrics(false); });
 }
 
 MachineBuilder& MachineBuilder::getVersionFails() {

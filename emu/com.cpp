@@ -44,46 +44,46 @@ std::string braced(const GUID& id) {
 extern "C" {
 
 LPVOID WINAPI CoTaskMemAlloc(SIZE_T bytes) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("CoTaskMemAlloc");
-  void* memory = hit.fail ? nullptr : allocateTaskMemory(m, bytes);
-  m.log("CoTaskMemAlloc", std::to_string(bytes), memory ? "pointer" : "null", hit.fail);
+  EmulatedCall call("CoTaskMemAlloc");
+  Machine::Impl& m = call.machine;
+  void* memory = call.fails() ? nullptr : allocateTaskMemory(m, bytes);
+  call.log(std::to_string(bytes), memory ? "pointer" : "null");
   return memory;
 }
 
 void WINAPI CoTaskMemFree(LPVOID memory) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("CoTaskMemFree");
+  EmulatedCall call("CoTaskMemFree");
+  Machine::Impl& m = call.machine;
   std::string result = "done";
   if (!memory) {
     result = "null";
-  } else if (hit.fail) {
+  } else if (call.fails()) {
     result = "kept";
   } else if (m.taskMemory.erase(memory)) {
     free(memory);
   } else {
     result = "not task memory";  // left alone, so a wrong free shows in the trace
   }
-  m.log("CoTaskMemFree", memory ? "pointer" : "null", result, hit.fail);
+  call.log(memory ? "pointer" : "null", result);
 }
 
 HRESULT WINAPI StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("StringFromCLSID");
+  EmulatedCall call("StringFromCLSID");
+  Machine::Impl& m = call.machine;
   std::string form = braced(clsid);
   HRESULT hr = S_OK;
   if (!text) {
     hr = E_INVALIDARG;
-  } else if (hit.fail) {
+  } else if (call.fails()) {
     *text = nullptr;
-    hr = hit.codeOr(E_OUTOFMEMORY);
+    hr = call.codeOr(E_OUTOFMEMORY);
   } else {
     auto* wide = static_cast<WCHAR*>(allocateTaskMemory(m, (form.size() + 1) * sizeof(WCHAR)));
     for (size_t i = 0; i < form.size(); ++i) wide[i] = static_cast<WCHAR>(form[i]);
     wide[form.size()] = 0;
     *text = wide;
   }
-  m.log("StringFromCLSID", form, hexNumber(static_cast<uint32_t>(hr)), hit.fail);
+  call.log(form, hexNumber(static_cast<uint32_t>(hr)));
   return hr;
 }
 

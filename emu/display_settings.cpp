@@ -7,19 +7,6 @@
 
 using namespace emu;
 
-namespace emu {
-
-std::vector<DisplayMode> standardModes() {
-  std::vector<DisplayMode> modes;
-  const uint32_t sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
-  for (uint32_t depth : {8u, 16u, 32u})
-    for (const auto& size : sizes)
-      for (uint32_t refresh : {60u, 75u, 85u}) modes.push_back({size[0], size[1], depth, refresh});
-  return modes;
-}
-
-}  // namespace emu
-
 namespace {
 
 std::string modeText(const DisplayMode& mode) {
@@ -34,35 +21,14 @@ std::string devModeText(const DEVMODEA* mode) {
          std::to_string(mode->dmDisplayFrequency) + "}";
 }
 
-bool sameSizeAndDepth(const DisplayMode& a, const DisplayMode& b) {
-  return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel;
-}
-
-// The listed mode that the DEVMODE asks for, applied over the current mode.
-// A frequency that is not given, or given as 0 or 0xFFFFFFFF, is the system's
-// choice: with no frequency the current refresh is kept when the new mode
-// lists it; otherwise (and for 0 and 0xFFFFFFFF) the lowest listed refresh.
-std::optional<DisplayMode> resolveMode(const DisplayDevice& device, const DEVMODEA& request) {
-  DisplayMode wanted = device.current;
-  DWORD fields = request.dmFields;
-  if (fields & DM_PELSWIDTH) wanted.width = request.dmPelsWidth;
-  if (fields & DM_PELSHEIGHT) wanted.height = request.dmPelsHeight;
-  if (fields & DM_BITSPERPEL) wanted.bitsPerPixel = request.dmBitsPerPel;
-  bool frequencyGiven = (fields & DM_DISPLAYFREQUENCY) != 0;
-  DWORD frequency = request.dmDisplayFrequency;
-  if (frequencyGiven && frequency != 0 && frequency != 0xFFFFFFFFu) {
-    wanted.refresh = frequency;
-    for (const auto& mode : device.modes)
-      if (sameSizeAndDepth(mode, wanted) && mode.refresh == wanted.refresh) return mode;
-    return std::nullopt;
-  }
-  std::optional<DisplayMode> lowest;
-  for (const auto& mode : device.modes) {
-    if (!sameSizeAndDepth(mode, wanted)) continue;
-    if (!frequencyGiven && mode.refresh == device.current.refresh) return mode;
-    if (!lowest || mode.refresh < lowest->refresh) lowest = mode;
-  }
-  return lowest;
+// The fields a DEVMODE marks as given, as the mode-resolution rule reads them.
+ModeRequest modeRequestOf(const DEVMODEA& mode) {
+  ModeRequest request;
+  if (mode.dmFields & DM_PELSWIDTH) request.width = mode.dmPelsWidth;
+  if (mode.dmFields & DM_PELSHEIGHT) request.height = mode.dmPelsHeight;
+  if (mode.dmFields & DM_BITSPERPEL) request.bitsPerPixel = mode.dmBitsPerPel;
+  if (mode.dmFields & DM_DISPLAYFREQUENCY) request.frequency = mode.dmDisplayFrequency;
+  return request;
 }
 
 LONG applyModeChange(DisplayDevice& device, const DEVMODEA* request, DWORD flags) {
@@ -70,7 +36,7 @@ LONG applyModeChange(DisplayDevice& device, const DEVMODEA* request, DWORD flags
   if (!request) {
     next = device.registryMode;  // back to the settings in the registry
   } else {
-    std::optional<DisplayMode> mode = resolveMode(device, *request);
+    std::optional<DisplayMode> mode = resolveMode(device.modes, device.current, modeRequestOf(*request));
     if (!mode) return DISP_CHANGE_BADMODE;
     next = *mode;
   }
@@ -83,31 +49,31 @@ LONG applyModeChange(DisplayDevice& device, const DEVMODEA* request, DWORD flags
 
 LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, LPDEVMODEA devMode,
                            DWORD flags, HWND window, LPVOID param) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter(function);
+  EmulatedCall call(function);
+  Machine::Impl& m = call.machine;
   std::string args = (named ? quoted(deviceName) + "," : std::string()) + devModeText(devMode) +
                      "," + hexNumber(flags);
-  ModeChangeCall call;
-  call.function = function;
-  if (deviceName) call.device = std::string(deviceName, boundedLength(deviceName, 512));
-  if (devMode) call.devMode = *devMode;
-  call.flags = flags;
-  call.window = window;
-  call.param = param;
+  ModeChangeCall record;
+  record.function = function;
+  if (deviceName) record.device = std::string(deviceName, boundedLength(deviceName, 512));
+  if (devMode) record.devMode = *devMode;
+  record.flags = flags;
+  record.window = window;
+  record.param = param;
 
   LONG result;
   DisplayDevice* device = deviceName ? m.displayByName(deviceName) : m.primary();
-  if (hit.fail)
-    result = hit.codeOr(DISP_CHANGE_FAILED);
+  if (call.fails())
+    result = call.codeOr(DISP_CHANGE_FAILED);
   else if (m.forcedModeChangeResult)
     result = *m.forcedModeChangeResult;
   else if (!device)
     result = DISP_CHANGE_BADPARAM;  // "Display", "" and unknown names, as Windows 98 answers
   else
     result = applyModeChange(*device, devMode, flags);
-  call.result = result;
-  m.modeChanges.push_back(call);
-  m.log(function, args, std::to_string(result), hit.fail);
+  record.result = result;
+  m.modeChanges.push_back(record);
+  call.log(args, std::to_string(result));
   return result;
 }
 
@@ -125,15 +91,15 @@ void fillTextField(char* field, size_t size, const std::string& text) {
 extern "C" {
 
 BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("EnumDisplaySettingsA");
+  EmulatedCall call("EnumDisplaySettingsA");
+  Machine::Impl& m = call.machine;
   std::string args = quoted(deviceName) + "," +
                      (modeNum == ENUM_CURRENT_SETTINGS    ? std::string("ENUM_CURRENT_SETTINGS")
                       : modeNum == ENUM_REGISTRY_SETTINGS ? std::string("ENUM_REGISTRY_SETTINGS")
                                                           : std::to_string(modeNum));
   DisplayDevice* device = deviceName ? m.displayByName(deviceName) : m.primary();
   std::optional<DisplayMode> mode;
-  if (!hit.fail && device && devMode) {
+  if (!call.fails() && device && devMode) {
     if (modeNum == ENUM_CURRENT_SETTINGS)
       mode = device->current;
     else if (modeNum == ENUM_REGISTRY_SETTINGS)
@@ -150,7 +116,7 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA de
     devMode->dmDisplayFlags = 0;
     devMode->dmDisplayFrequency = mode->refresh;
   }
-  m.log("EnumDisplaySettingsA", args, mode ? "1 " + modeText(*mode) : "0", hit.fail);
+  call.log(args, mode ? "1 " + modeText(*mode) : "0");
   return mode ? TRUE : FALSE;
 }
 
@@ -170,13 +136,13 @@ LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA devMode, HWND
 BOOL WINAPI EnumDisplayDevicesA(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA displayDevice,
                                 DWORD flags) {
   (void)flags;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("EnumDisplayDevicesA");
+  EmulatedCall call("EnumDisplayDevicesA");
+  Machine::Impl& m = call.machine;
   std::string args = quoted(device) + "," + std::to_string(devNum) + "," +
                      (displayDevice ? std::to_string(displayDevice->cb) : std::string("null"));
   const size_t shortForm = offsetof(DISPLAY_DEVICEA, DeviceID);
   BOOL ok = FALSE;
-  if (!hit.fail && !device && displayDevice && displayDevice->cb >= shortForm &&
+  if (!call.fails() && !device && displayDevice && displayDevice->cb >= shortForm &&
       devNum < m.displays.size()) {
     const DisplayDevice& d = m.displays[devNum];
     fillTextField(displayDevice->DeviceName, sizeof displayDevice->DeviceName, d.name);
@@ -188,7 +154,7 @@ BOOL WINAPI EnumDisplayDevicesA(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA di
     }
     ok = TRUE;
   }
-  m.log("EnumDisplayDevicesA", args, std::to_string(ok), hit.fail);
+  call.log(args, std::to_string(ok));
   return ok;
 }
 

@@ -55,11 +55,11 @@ FILETIME fileTimeFromUtc(int year, int month, int day, int hour, int minute, int
 extern "C" {
 
 UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetSystemDirectoryA");
+  EmulatedCall call("GetSystemDirectoryA");
+  Machine::Impl& m = call.machine;
   const std::string& directory = m.systemDirectory;
   UINT result = 0;
-  if (!hit.fail) {
+  if (!call.fails()) {
     if (buffer && size > directory.size()) {
       copyText(buffer, size, directory);
       result = static_cast<UINT>(directory.size());
@@ -67,16 +67,16 @@ UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
       result = static_cast<UINT>(directory.size() + 1);  // the size needed
     }
   }
-  m.log("GetSystemDirectoryA", std::to_string(size), std::to_string(result), hit.fail);
+  call.log(std::to_string(size), std::to_string(result));
   return result;
 }
 
 // Finds one file of the system directory by its exact path (no wildcards),
 // without regard to case.
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("FindFirstFileA");
-  SystemFile* file = hit.fail ? nullptr : m.fileByPath(fileName);
+  EmulatedCall call("FindFirstFileA");
+  Machine::Impl& m = call.machine;
+  SystemFile* file = call.fails() ? nullptr : m.fileByPath(fileName);
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (file && findData) {
     findData->dwFileAttributes = file->attributes;
@@ -94,23 +94,22 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     handle = reinterpret_cast<HANDLE>(value);
   }
   m.log("FindFirstFileA", quoted(fileName), handle == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE" : "handle",
-        hit.fail);
+        call.fails());
   return handle;
 }
 
 BOOL WINAPI FindClose(HANDLE find) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("FindClose");
-  BOOL ok = (!hit.fail && m.finds.erase(reinterpret_cast<uintptr_t>(find))) ? TRUE : FALSE;
-  m.log("FindClose", hexNumber(reinterpret_cast<uintptr_t>(find)), std::to_string(ok), hit.fail);
+  EmulatedCall call("FindClose");
+  Machine::Impl& m = call.machine;
+  BOOL ok = (!call.fails() && m.finds.erase(reinterpret_cast<uintptr_t>(find))) ? TRUE : FALSE;
+  call.log(hexNumber(reinterpret_cast<uintptr_t>(find)), std::to_string(ok));
   return ok;
 }
 
 BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("FileTimeToSystemTime");
+  EmulatedCall call("FileTimeToSystemTime");
   BOOL ok = FALSE;
-  if (!hit.fail && fileTime && systemTime && !(fileTime->dwHighDateTime & 0x80000000u)) {
+  if (!call.fails() && fileTime && systemTime && !(fileTime->dwHighDateTime & 0x80000000u)) {
     uint64_t ticks = (static_cast<uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
     uint64_t ms = ticks / kTicksPerMillisecond;
     int64_t days = static_cast<int64_t>(ms / 86400000ull);
@@ -128,7 +127,7 @@ BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTi
     systemTime->wMilliseconds = static_cast<WORD>(msOfDay % 1000);
     ok = TRUE;
   }
-  m.log("FileTimeToSystemTime", fileTimeText(fileTime), std::to_string(ok), hit.fail);
+  call.log(fileTimeText(fileTime), std::to_string(ok));
   return ok;
 }
 

@@ -27,75 +27,75 @@ extern "C" {
 
 HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init) {
   (void)output, (void)init;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("CreateDCA");
+  EmulatedCall call("CreateDCA");
+  Machine::Impl& m = call.machine;
   std::string args = quoted(driver) + "," + quoted(device);
-  DisplayDevice* target = hit.fail ? nullptr : deviceForCreateDc(m, driver, device);
+  DisplayDevice* target = call.fails() ? nullptr : deviceForCreateDc(m, driver, device);
   HDC dc = nullptr;
   if (target) {
     uintptr_t handle = m.newHandle();
     m.dcs[handle] = DcHandle{target->name};
     dc = reinterpret_cast<HDC>(handle);
   }
-  m.log("CreateDCA", args, target ? target->name : "null", hit.fail);
+  call.log(args, target ? target->name : "null");
   return dc;
 }
 
 BOOL WINAPI DeleteDC(HDC dc) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("DeleteDC");
+  EmulatedCall call("DeleteDC");
+  Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
   std::string args = it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device;
   BOOL ok = FALSE;
-  if (!hit.fail && it != m.dcs.end()) {
+  if (!call.fails() && it != m.dcs.end()) {
     m.dcs.erase(it);
     ok = TRUE;
   }
-  m.log("DeleteDC", args, std::to_string(ok), hit.fail);
+  call.log(args, std::to_string(ok));
   return ok;
 }
 
 INT WINAPI ExtEscape(HDC dc, INT escape, INT inSize, LPCSTR in, INT outSize, LPSTR out) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("ExtEscape");
+  EmulatedCall call("ExtEscape");
+  Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
   std::string name = it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device;
   std::string args = name + "," + std::to_string(escape) + "," + std::to_string(inSize) + "," +
                      std::to_string(outSize);
   INT result = 0;
   if (it != m.dcs.end()) {
-    EscapeCall call;
-    call.device = name;
-    call.escape = escape;
-    call.inSize = inSize;
-    call.outSize = outSize;
-    call.in = copyBytes(in, inSize);
+    EscapeCall record;
+    record.device = name;
+    record.escape = escape;
+    record.inSize = inSize;
+    record.outSize = outSize;
+    record.in = copyBytes(in, inSize);
     DisplayDevice* device = m.displayByName(name);
     // The driver may run library-visible code; keep it alive across the call.
     std::shared_ptr<DisplayDriver> driver = device ? device->driver : nullptr;
-    if (hit.fail)
-      result = hit.codeOr(-1);
+    if (call.fails())
+      result = call.codeOr(-1);
     else if (driver)
       result = driver->escape(escape, inSize, in, outSize, out);
-    call.out = copyBytes(out, outSize);
-    call.result = result;
-    state().escapes.push_back(std::move(call));
-  } else if (hit.fail) {
-    result = hit.codeOr(-1);
+    record.out = copyBytes(out, outSize);
+    record.result = result;
+    m.escapes.push_back(std::move(record));
+  } else if (call.fails()) {
+    result = call.codeOr(-1);
   }
-  state().log("ExtEscape", args, std::to_string(result), hit.fail);
+  call.log(args, std::to_string(result));
   return result;
 }
 
 INT WINAPI GetDeviceCaps(HDC dc, INT index) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetDeviceCaps");
+  EmulatedCall call("GetDeviceCaps");
+  Machine::Impl& m = call.machine;
   DisplayDevice* device = m.deviceOfDc(dc);
   std::string args = (device ? device->name : hexNumber(reinterpret_cast<uintptr_t>(dc))) + "," +
                      std::to_string(index);
   INT value = 0;
-  if (hit.fail) {
-    value = hit.codeOr(0);
+  if (call.fails()) {
+    value = call.codeOr(0);
   } else if (device) {
     const DisplayMode& mode = device->current;
     switch (index) {
@@ -107,7 +107,7 @@ INT WINAPI GetDeviceCaps(HDC dc, INT index) {
       default: value = 0; break;
     }
   }
-  m.log("GetDeviceCaps", args, std::to_string(value), hit.fail);
+  call.log(args, std::to_string(value));
   return value;
 }
 

@@ -19,10 +19,10 @@ std::string handleText(const void* handle) { return hexNumber(reinterpret_cast<u
 extern "C" {
 
 HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GlobalAlloc");
+  EmulatedCall call("GlobalAlloc");
+  Machine::Impl& m = call.machine;
   HGLOBAL handle = nullptr;
-  if (!hit.fail) {
+  if (!call.fails()) {
     GlobalBlock block;
     block.memory.reset(new uint8_t[bytes ? bytes : 1]);
     memset(block.memory.get(), (flags & GMEM_ZEROINIT) ? 0 : 0xCC, bytes ? bytes : 1);
@@ -32,62 +32,62 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     m.globals[key] = std::move(block);
     handle = reinterpret_cast<HGLOBAL>(key);
   }
-  m.log("GlobalAlloc", hexNumber(flags) + "," + std::to_string(bytes), handle ? "handle" : "null", hit.fail);
+  call.log(hexNumber(flags) + "," + std::to_string(bytes), handle ? "handle" : "null");
   return handle;
 }
 
 LPVOID WINAPI GlobalLock(HGLOBAL memory) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GlobalLock");
-  GlobalBlock* block = hit.fail ? nullptr : m.globalBlock(memory);
+  EmulatedCall call("GlobalLock");
+  Machine::Impl& m = call.machine;
+  GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
   void* pointer = nullptr;
   if (block) {
     if (block->flags & GMEM_MOVEABLE) ++block->locks;
     pointer = block->memory.get();
   }
-  m.log("GlobalLock", handleText(memory), pointer ? "pointer" : "null", hit.fail);
+  call.log(handleText(memory), pointer ? "pointer" : "null");
   return pointer;
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GlobalUnlock");
-  GlobalBlock* block = hit.fail ? nullptr : m.globalBlock(memory);
+  EmulatedCall call("GlobalUnlock");
+  Machine::Impl& m = call.machine;
+  GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
   BOOL stillLocked = FALSE;
   if (block && (block->flags & GMEM_MOVEABLE)) {
     if (block->locks > 0) --block->locks;
     stillLocked = block->locks > 0;
   }
-  m.log("GlobalUnlock", handleText(memory), std::to_string(stillLocked), hit.fail);
+  call.log(handleText(memory), std::to_string(stillLocked));
   return stillLocked;
 }
 
 HGLOBAL WINAPI GlobalHandle(LPCVOID pointer) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GlobalHandle");
+  EmulatedCall call("GlobalHandle");
+  Machine::Impl& m = call.machine;
   HGLOBAL handle = nullptr;
-  if (!hit.fail && pointer)
+  if (!call.fails() && pointer)
     for (const auto& entry : m.globals)
       if (entry.second.memory.get() == pointer) handle = reinterpret_cast<HGLOBAL>(entry.first);
-  m.log("GlobalHandle", "pointer", handle ? handleText(handle) : "null", hit.fail);
+  call.log("pointer", handle ? handleText(handle) : "null");
   return handle;
 }
 
 HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GlobalFree");
+  EmulatedCall call("GlobalFree");
+  Machine::Impl& m = call.machine;
   HGLOBAL result = memory;
-  if (!hit.fail && m.globals.erase(reinterpret_cast<uintptr_t>(memory))) result = nullptr;
-  m.log("GlobalFree", handleText(memory), result ? handleText(result) : "null", hit.fail);
+  if (!call.fails() && m.globals.erase(reinterpret_cast<uintptr_t>(memory))) result = nullptr;
+  call.log(handleText(memory), result ? handleText(result) : "null");
   return result;
 }
 
 SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GlobalSize");
-  GlobalBlock* block = hit.fail ? nullptr : m.globalBlock(memory);
+  EmulatedCall call("GlobalSize");
+  Machine::Impl& m = call.machine;
+  GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
   SIZE_T size = block ? block->size : 0;
-  m.log("GlobalSize", handleText(memory), std::to_string(size), hit.fail);
+  call.log(handleText(memory), std::to_string(size));
   return size;
 }
 

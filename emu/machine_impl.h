@@ -1,5 +1,6 @@
-// State of the emulated machine shared by the files of emu/. Not part of the
-// test-facing API (emu/include/emu/machine.h).
+// State of the emulated machine shared by the files of emu/, and the
+// prologue of every emulated call. Private to emu/: not on the include path
+// of the library, the tests or the tools (they use emu/include/emu/).
 #pragma once
 
 #include <stdint.h>
@@ -141,5 +142,30 @@ struct Machine::Impl {
 };
 
 inline Machine::Impl& state() { return machine().impl(); }
+
+// One emulated call, naming its function once: made first thing in the
+// function, it counts the call and decides whether fault injection fails it;
+// log() then records it in the trace under the same name.
+//   EmulatedCall call("DeleteDC");
+//   if (!call.fails()) ...;
+//   call.log(arguments, result);
+class EmulatedCall {
+ public:
+  explicit EmulatedCall(const char* function)
+      : machine(state()), function_(function), hit_(machine.enter(function)) {}
+
+  bool fails() const { return hit_.fail; }
+  // The code the fault asked for, or `fallback`.
+  LONG codeOr(LONG fallback) const { return hit_.codeOr(fallback); }
+  void log(std::string arguments, std::string result) {
+    machine.log(function_, std::move(arguments), std::move(result), hit_.fail);
+  }
+
+  Machine::Impl& machine;
+
+ private:
+  const char* function_;
+  FaultHit hit_;
+};
 
 }  // namespace emu

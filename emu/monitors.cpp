@@ -33,8 +33,8 @@ HMONITOR monitorAt(Machine::Impl& m, LONG x, LONG y, DWORD flags) {
   return flags == 0 ? nullptr : monitorOf(m, m.primary());  // MONITOR_DEFAULTTONULL is 0
 }
 
-HMONITOR traced(const char* function, std::string args, HMONITOR result, FaultHit hit) {
-  state().log(function, std::move(args), hexNumber(reinterpret_cast<uintptr_t>(result)), hit.fail);
+HMONITOR traced(EmulatedCall& call, std::string args, HMONITOR result) {
+  call.log(std::move(args), hexNumber(reinterpret_cast<uintptr_t>(result)));
   return result;
 }
 
@@ -43,35 +43,34 @@ HMONITOR traced(const char* function, std::string args, HMONITOR result, FaultHi
 extern "C" {
 
 HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("MonitorFromWindow");
-  HMONITOR result = hit.fail ? nullptr : monitorOf(m, m.primary());
-  return traced("MonitorFromWindow", hexNumber(reinterpret_cast<uintptr_t>(window)) + "," +
-                                         std::to_string(flags), result, hit);
+  EmulatedCall call("MonitorFromWindow");
+  Machine::Impl& m = call.machine;
+  HMONITOR result = call.fails() ? nullptr : monitorOf(m, m.primary());
+  return traced(call, hexNumber(reinterpret_cast<uintptr_t>(window)) + "," + std::to_string(flags), result);
 }
 
 HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("MonitorFromRect");
+  EmulatedCall call("MonitorFromRect");
+  Machine::Impl& m = call.machine;
   HMONITOR result = nullptr;
-  if (!hit.fail) result = rect ? monitorAt(m, rect->left, rect->top, flags) : monitorOf(m, m.primary());
-  return traced("MonitorFromRect", std::to_string(flags), result, hit);
+  if (!call.fails()) result = rect ? monitorAt(m, rect->left, rect->top, flags) : monitorOf(m, m.primary());
+  return traced(call, std::to_string(flags), result);
 }
 
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("MonitorFromPoint");
-  HMONITOR result = hit.fail ? nullptr : monitorAt(m, point.x, point.y, flags);
-  return traced("MonitorFromPoint", std::to_string(point.x) + "," + std::to_string(point.y) + "," +
-                                        std::to_string(flags), result, hit);
+  EmulatedCall call("MonitorFromPoint");
+  Machine::Impl& m = call.machine;
+  HMONITOR result = call.fails() ? nullptr : monitorAt(m, point.x, point.y, flags);
+  return traced(call, std::to_string(point.x) + "," + std::to_string(point.y) + "," + std::to_string(flags),
+                result);
 }
 
 BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data) {
   (void)clip;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("EnumDisplayMonitors");
-  m.log("EnumDisplayMonitors", "", hit.fail ? "0" : "1", hit.fail);
-  if (hit.fail || !callback) return hit.fail ? FALSE : TRUE;
+  EmulatedCall call("EnumDisplayMonitors");
+  Machine::Impl& m = call.machine;
+  call.log("", call.fails() ? "0" : "1");
+  if (call.fails() || !callback) return call.fails() ? FALSE : TRUE;
   size_t count = m.displays.size();
   for (size_t i = 0; i < count && i < state().displays.size(); ++i) {
     DisplayDevice& device = state().displays[i];
@@ -83,9 +82,9 @@ BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, 
 }
 
 BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetMonitorInfoA");
-  DisplayDevice* device = hit.fail ? nullptr : deviceOfMonitor(m, monitor);
+  EmulatedCall call("GetMonitorInfoA");
+  Machine::Impl& m = call.machine;
+  DisplayDevice* device = call.fails() ? nullptr : deviceOfMonitor(m, monitor);
   BOOL ok = FALSE;
   if (device && info && info->cbSize >= sizeof(MONITORINFO)) {
     info->rcMonitor = deviceRect(*device);
@@ -93,7 +92,7 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     info->dwFlags = device->primary() ? 1 : 0;  // MONITORINFOF_PRIMARY
     ok = TRUE;
   }
-  m.log("GetMonitorInfoA", hexNumber(reinterpret_cast<uintptr_t>(monitor)), std::to_string(ok), hit.fail);
+  call.log(hexNumber(reinterpret_cast<uintptr_t>(monitor)), std::to_string(ok));
   return ok;
 }
 

@@ -1,5 +1,5 @@
-// REGEDIT4 reader and writer (format notes in regedit4.h).
-#include "regedit4.h"
+// REGEDIT4 reader and writer (format notes in emu/regedit4.h).
+#include "emu/regedit4.h"
 
 #include <ctype.h>
 #include <stdio.h>

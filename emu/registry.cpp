@@ -273,15 +273,15 @@ std::string nameOf(const char* name) { return name ? std::string(name, boundedLe
 // Opens (or with create, creates) `subKey` below `key` into `result`.
 LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool create,
              LPDWORD disposition, const std::string& extra) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter(function);
+  EmulatedCall call(function);
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + quoted(subKey) + extra;
   auto finish = [&](LONG rc) {
-    m.log(function, args, std::to_string(rc), hit.fail);
+    call.log(args, std::to_string(rc));
     return rc;
   };
   if (result) *result = nullptr;
-  if (hit.fail) return finish(hit.codeOr(create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND));
+  if (call.fails()) return finish(call.codeOr(create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND));
   if (!result) return finish(ERROR_INVALID_PARAMETER);
   RegNode* base = m.keyNode(key);
   if (!base) return finish(ERROR_INVALID_HANDLE);
@@ -329,34 +329,34 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
 }
 
 LONG WINAPI RegCloseKey(HKEY key) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegCloseKey");
+  EmulatedCall call("RegCloseKey");
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key);
   LONG rc;
-  if (hit.fail)
-    rc = hit.codeOr(ERROR_INVALID_HANDLE);
+  if (call.fails())
+    rc = call.codeOr(ERROR_INVALID_HANDLE);
   else if (rootName(key))
     rc = ERROR_SUCCESS;
   else if (m.keys.erase(reinterpret_cast<uintptr_t>(key)))
     rc = ERROR_SUCCESS;
   else
     rc = ERROR_INVALID_HANDLE;
-  m.log("RegCloseKey", args, std::to_string(rc), hit.fail);
+  call.log(args, std::to_string(rc));
   return rc;
 }
 
 LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
                              LPBYTE data, LPDWORD dataSize) {
   (void)reserved;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegQueryValueExA");
+  EmulatedCall call("RegQueryValueExA");
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + valueNameText(valueName) + "," +
                      (dataSize ? std::to_string(*dataSize) : std::string("null"));
   auto finish = [&](LONG rc) {
-    m.log("RegQueryValueExA", args, std::to_string(rc), hit.fail);
+    call.log(args, std::to_string(rc));
     return rc;
   };
-  if (hit.fail) return finish(hit.codeOr(ERROR_FILE_NOT_FOUND));
+  if (call.fails()) return finish(call.codeOr(ERROR_FILE_NOT_FOUND));
   RegNode* node = m.keyNode(key);
   if (!node) return finish(ERROR_INVALID_HANDLE);
   if (data && !dataSize) return finish(ERROR_INVALID_PARAMETER);
@@ -380,17 +380,17 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
 LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type,
                            const BYTE* data, DWORD dataSize) {
   (void)reserved;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegSetValueExA");
+  EmulatedCall call("RegSetValueExA");
+  Machine::Impl& m = call.machine;
   std::string typeText = type == REG_SZ ? "REG_SZ" : type == REG_BINARY ? "REG_BINARY"
                          : type == REG_DWORD ? "REG_DWORD" : std::to_string(type);
   std::string args = m.keyText(key) + "," + valueNameText(valueName) + "," + typeText + "," +
                      std::to_string(dataSize);
   auto finish = [&](LONG rc) {
-    m.log("RegSetValueExA", args, std::to_string(rc), hit.fail);
+    call.log(args, std::to_string(rc));
     return rc;
   };
-  if (hit.fail) return finish(hit.codeOr(ERROR_ACCESS_DENIED));
+  if (call.fails()) return finish(call.codeOr(ERROR_ACCESS_DENIED));
   RegNode* node = m.keyNode(key);
   if (!node) return finish(ERROR_INVALID_HANDLE);
   if (!data && dataSize) return finish(ERROR_INVALID_PARAMETER);
@@ -402,29 +402,29 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD typ
 }
 
 LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegDeleteValueA");
+  EmulatedCall call("RegDeleteValueA");
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + valueNameText(valueName);
   LONG rc;
   RegNode* node = m.keyNode(key);
-  if (hit.fail)
-    rc = hit.codeOr(ERROR_FILE_NOT_FOUND);
+  if (call.fails())
+    rc = call.codeOr(ERROR_FILE_NOT_FOUND);
   else if (!node)
     rc = ERROR_INVALID_HANDLE;
   else
     rc = node->removeValue(nameOf(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-  m.log("RegDeleteValueA", args, std::to_string(rc), hit.fail);
+  call.log(args, std::to_string(rc));
   return rc;
 }
 
 LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegDeleteKeyA");
+  EmulatedCall call("RegDeleteKeyA");
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + quoted(subKey);
   LONG rc;
   RegNode* base = m.keyNode(key);
-  if (hit.fail) {
-    rc = hit.codeOr(ERROR_ACCESS_DENIED);
+  if (call.fails()) {
+    rc = call.codeOr(ERROR_ACCESS_DENIED);
   } else if (!base) {
     rc = ERROR_INVALID_HANDLE;
   } else if (!subKey || splitPath(subKey).empty()) {
@@ -433,18 +433,18 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     RegNode* node = Registry::Impl::find(base, subKey);
     rc = Registry::Impl::detach(node) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   }
-  m.log("RegDeleteKeyA", args, std::to_string(rc), hit.fail);
+  call.log(args, std::to_string(rc));
   return rc;
 }
 
 LONG WINAPI RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegEnumKeyA");
+  EmulatedCall call("RegEnumKeyA");
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + std::to_string(index) + "," + std::to_string(nameSize);
   LONG rc;
   RegNode* node = m.keyNode(key);
-  if (hit.fail) {
-    rc = hit.codeOr(ERROR_NO_MORE_ITEMS);
+  if (call.fails()) {
+    rc = call.codeOr(ERROR_NO_MORE_ITEMS);
   } else if (!node) {
     rc = ERROR_INVALID_HANDLE;
   } else if (!name) {
@@ -460,21 +460,21 @@ LONG WINAPI RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
       rc = ERROR_SUCCESS;
     }
   }
-  m.log("RegEnumKeyA", args, std::to_string(rc), hit.fail);
+  call.log(args, std::to_string(rc));
   return rc;
 }
 
 LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                           LPSTR keyClass, LPDWORD classSize, FILETIME* lastWrite) {
   (void)reserved;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("RegEnumKeyExA");
+  EmulatedCall call("RegEnumKeyExA");
+  Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + std::to_string(index) + "," +
                      (nameSize ? std::to_string(*nameSize) : std::string("null"));
   LONG rc;
   RegNode* node = m.keyNode(key);
-  if (hit.fail) {
-    rc = hit.codeOr(ERROR_NO_MORE_ITEMS);
+  if (call.fails()) {
+    rc = call.codeOr(ERROR_NO_MORE_ITEMS);
   } else if (!node) {
     rc = ERROR_INVALID_HANDLE;
   } else if (!name || !nameSize) {
@@ -494,7 +494,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
       rc = ERROR_SUCCESS;
     }
   }
-  m.log("RegEnumKeyExA", args, std::to_string(rc), hit.fail);
+  call.log(args, std::to_string(rc));
   return rc;
 }
 

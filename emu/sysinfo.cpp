@@ -130,19 +130,19 @@ std::string moduleText(HMODULE module) {
 extern "C" {
 
 INT WINAPI GetSystemMetrics(INT index) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetSystemMetrics");
-  int value = hit.fail ? hit.codeOr(0) : systemMetric(m, index);
-  m.log("GetSystemMetrics", std::to_string(index), std::to_string(value), hit.fail);
+  EmulatedCall call("GetSystemMetrics");
+  Machine::Impl& m = call.machine;
+  int value = call.fails() ? call.codeOr(0) : systemMetric(m, index);
+  call.log(std::to_string(index), std::to_string(value));
   return value;
 }
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetVersionExA");
+  EmulatedCall call("GetVersionExA");
+  Machine::Impl& m = call.machine;
   std::string args = info ? std::to_string(info->dwOSVersionInfoSize) : "null";
   BOOL ok = FALSE;
-  if (!hit.fail && !m.getVersionFails && info && info->dwOSVersionInfoSize >= sizeof(OSVERSIONINFOA)) {
+  if (!call.fails() && !m.getVersionFails && info && info->dwOSVersionInfoSize >= sizeof(OSVERSIONINFOA)) {
     info->dwMajorVersion = m.version.major;
     info->dwMinorVersion = m.version.minor;
     info->dwBuildNumber = m.version.build;
@@ -150,15 +150,15 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
     copyText(info->szCSDVersion, sizeof info->szCSDVersion, m.version.csdVersion);
     ok = TRUE;
   }
-  m.log("GetVersionExA", args, std::to_string(ok), hit.fail);
+  call.log(args, std::to_string(ok));
   return ok;
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetModuleHandleA");
+  EmulatedCall call("GetModuleHandleA");
+  Machine::Impl& m = call.machine;
   uintptr_t module = 0;
-  if (!hit.fail) {
+  if (!call.fails()) {
     if (!name) {
       module = kExecutableModule;
     } else {
@@ -171,37 +171,37 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
         module = kLibraryModule;
     }
   }
-  m.log("GetModuleHandleA", quoted(name), module ? hexNumber(module) : "null", hit.fail);
+  call.log(quoted(name), module ? hexNumber(module) : "null");
   return reinterpret_cast<HMODULE>(module);
 }
 
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetProcAddress");
+  EmulatedCall call("GetProcAddress");
+  Machine::Impl& m = call.machine;
   bool ordinal = reinterpret_cast<uintptr_t>(name) < 0x10000u;
   std::string args = moduleText(module) + "," + (ordinal ? hexNumber(reinterpret_cast<uintptr_t>(name)) : quoted(name));
   FARPROC function = nullptr;
-  if (!hit.fail && !ordinal && m.user32Loaded &&
+  if (!call.fails() && !ordinal && m.user32Loaded &&
       reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())) {
     std::string text(name, boundedLength(name, 256));
     if (machine().hasUser32Function(text)) function = user32Function(text);
   }
-  m.log("GetProcAddress", args, function ? "found" : "null", hit.fail);
+  call.log(args, function ? "found" : "null");
   return function;
 }
 
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetModuleFileNameA");
+  EmulatedCall call("GetModuleFileNameA");
+  Machine::Impl& m = call.machine;
   std::string path = reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())
                          ? m.systemDirectory + "\\USER32.DLL"
                          : m.moduleFileName;
   DWORD copied = 0;
-  if (!hit.fail && name && size > 0) {
+  if (!call.fails() && name && size > 0) {
     copyText(name, size, path);
     copied = static_cast<DWORD>(boundedLength(name, size));
   }
-  m.log("GetModuleFileNameA", moduleText(module) + "," + std::to_string(size), std::to_string(copied), hit.fail);
+  call.log(moduleText(module) + "," + std::to_string(size), std::to_string(copied));
   return copied;
 }
 

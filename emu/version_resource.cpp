@@ -194,20 +194,20 @@ std::vector<uint8_t> buildVersionResource8(const std::string& fileVersion) {
 extern "C" {
 
 DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetFileVersionInfoSizeA");
+  EmulatedCall call("GetFileVersionInfoSizeA");
+  Machine::Impl& m = call.machine;
   if (handle) *handle = 0;
-  SystemFile* file = hit.fail ? nullptr : m.fileByPath(fileName);
+  SystemFile* file = call.fails() ? nullptr : m.fileByPath(fileName);
   DWORD size = file ? static_cast<DWORD>(file->versionData.size()) : 0;
-  m.log("GetFileVersionInfoSizeA", quoted(fileName), std::to_string(size), hit.fail);
+  call.log(quoted(fileName), std::to_string(size));
   return size;
 }
 
 BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data) {
   (void)handle;
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("GetFileVersionInfoA");
-  SystemFile* file = hit.fail ? nullptr : m.fileByPath(fileName);
+  EmulatedCall call("GetFileVersionInfoA");
+  Machine::Impl& m = call.machine;
+  SystemFile* file = call.fails() ? nullptr : m.fileByPath(fileName);
   BOOL ok = FALSE;
   if (file && data && !file->versionData.empty()) {
     size_t count = file->versionData.size() < size ? file->versionData.size() : size;
@@ -215,17 +215,17 @@ BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOI
     m.versionBuffers[data] = count;
     ok = TRUE;
   }
-  m.log("GetFileVersionInfoA", quoted(fileName) + "," + std::to_string(size), std::to_string(ok), hit.fail);
+  call.log(quoted(fileName) + "," + std::to_string(size), std::to_string(ok));
   return ok;
 }
 
 BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length) {
-  Machine::Impl& m = state();
-  FaultHit hit = m.enter("VerQueryValueA");
+  EmulatedCall call("VerQueryValueA");
+  Machine::Impl& m = call.machine;
   BOOL ok = FALSE;
-  if (!hit.fail && block && subBlock && buffer && length)
+  if (!call.fails() && block && subBlock && buffer && length)
     ok = queryValue(m, static_cast<const uint8_t*>(block), subBlock, buffer, length) ? TRUE : FALSE;
-  m.log("VerQueryValueA", quoted(subBlock), ok ? "1 " + std::to_string(*length) : "0", hit.fail);
+  call.log(quoted(subBlock), ok ? "1 " + std::to_string(*length) : "0");
   return ok;
 }
 

@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -32,7 +32,7 @@ struct Location {
 std::vector<Location> locations() {
   const std::string primary = DefaultMachine::kPrimaryNode, secondary = DefaultMachine::kSecondaryNode;
   return {
-      {HKEY_LOCAL_MACHINE, reliability::kProductKey},
+      {HKEY_LOCAL_MACHINE, emu::kProductKey},
       {HKEY_LOCAL_MACHINE, emu::kDisplaySettingsKey},
       {HKEY_LOCAL_MACHINE, emu::driverDefaultKey(primary)},
       {HKEY_LOCAL_MACHINE, emu::driverDefaultKey(secondary)},

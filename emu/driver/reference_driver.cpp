@@ -1,4 +1,4 @@
-#include "reference_driver.h"
+#include "emu/reference_driver.h"
 
 #include <string.h>
 

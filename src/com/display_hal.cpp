@@ -1,7 +1,7 @@
 // DisplayHal construction, destruction and IUnknown.
 #include "com/display_hal.h"
 
-#include "device/bytes.h"
+#include "base/bytes.h"
 
 LONG g_liveObjectCount = 0;
 
@@ -13,27 +13,12 @@ void DisplayHal::operator delete(void* memory) noexcept {
   if (memory) GlobalFree((HGLOBAL)memory);
 }
 
-DisplayHal::DisplayHal()
-    : referenceCount(1), opened(0), escapeNumber(0), capabilityMap(nullptr), capabilityCount(0) {
-  clearBytes(DeviceName, sizeof DeviceName);
-  clearBytes(DriverNode, sizeof DriverNode);
-  InterlockedIncrement(&g_liveObjectCount);
-}
+DisplayHal::DisplayHal() : referenceCount(1) { InterlockedIncrement(&g_liveObjectCount); }
 
 // A client that releases the object without Close leaks no capability map.
 DisplayHal::~DisplayHal() {
   releaseCapabilityMap();
   InterlockedDecrement(&g_liveObjectCount);
-}
-
-void DisplayHal::releaseCapabilityMap() {
-  if (capabilityMap != nullptr) {
-    HGLOBAL block = GlobalHandle(capabilityMap);
-    GlobalUnlock(block);
-    GlobalFree(block);
-    capabilityMap = nullptr;
-  }
-  capabilityCount = 0;
 }
 
 HRESULT STDMETHODCALLTYPE DisplayHal::QueryInterface(REFIID riid, void** ppv) {
@@ -71,5 +56,3 @@ ULONG STDMETHODCALLTYPE DisplayHal::Release() {
   delete this;
   return 0;
 }
-
-HalResult STDMETHODCALLTYPE DisplayHal::Reserved(DWORD, DWORD, DWORD) { return HAL_OK; }

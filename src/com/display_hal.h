@@ -1,20 +1,23 @@
 // DisplayHal: the one COM class of the library. One object carries the seven
 // interfaces (IDisplayDevices first, at the object's own address), one
-// reference count and the state of the one display device open on it.
+// reference count and the DeviceState of the one display device open on it.
 //
-// Methods are implemented in the file of their subsystem:
-//   src/com/display_hal.cpp        construction, IUnknown, Reserved
-//   src/device/devices.cpp         EnumDevices, Open, Close
-//   src/info/driver_info.cpp       GetInfo
-//   src/settings/modes.cpp         EnumModes, SetMode, GetCurrentMode
-//   src/settings/viewport.cpp      EnumResolutions, viewport size and origin
-//   src/settings/monitor.cpp       GetMonitorInfo, monitor adjustments
-//   src/settings/refresh_rates.cpp EnumRefreshRates, Get/Set/ResetRefreshRate
-//   src/info/gamma.cpp             the gamma ramp
-// A method that needs another interface's method calls it through that
-// interface (asModes()->GetCurrentMode(...)), as a client would.
+// The object's own files hold its lifetime and the device methods:
+//   src/com/display_hal.cpp   construction, IUnknown
+//   src/com/devices.cpp       EnumDevices, Open, Close
+//   src/com/method_table.cpp  every other method, forwarded to its subsystem
+// The subsystems are functions over the DeviceState:
+//   src/info/driver_info.h       GetInfo
+//   src/settings/modes.h         EnumModes, SetMode, GetCurrentMode
+//   src/settings/viewport.h      EnumResolutions, viewport size and origin
+//   src/settings/monitor.h       GetMonitorInfo, monitor adjustments
+//   src/settings/refresh_rates.h EnumRefreshRates, Get/Set/ResetRefreshRate
+//   src/info/gamma.h             the gamma ramp
+// A method that needs another interface's method is handed that interface
+// and calls it through its table, as a client would.
 #pragma once
 
+#include "driver/device_state.h"
 #include "kvhal.h"
 #include "platform.h"
 
@@ -24,11 +27,9 @@ class DisplayHal final : public IDisplayDevices,
                          public IDisplayModes,
                          public IViewport,
                          public IMonitorSettings,
-                         public IGammaRamp {
+                         public IGammaRamp,
+                         public DeviceState {
  public:
-  static const DWORD kDeviceNameSize = 255;  // at most 254 characters
-  static const DWORD kDriverNodeSize = 257;
-
   // Object memory comes from the global heap; a failed allocation yields a
   // null object rather than an exception.
   static void* operator new(size_t size) noexcept;
@@ -85,17 +86,9 @@ class DisplayHal final : public IDisplayDevices,
   IMonitorSettings* asMonitor() { return static_cast<IMonitorSettings*>(this); }
   IGammaRamp* asGamma() { return static_cast<IGammaRamp*>(this); }
 
-  // Fields, in the order the object keeps them.
-  LONG referenceCount;       // changed only by interlocked increment/decrement
-  DWORD opened;              // 0 or 1
-  DWORD escapeNumber;        // 8889, 8888, or 0 for none
-  BYTE* capabilityMap;       // locked movable global block, owned; null when none
-  DWORD capabilityCount;     // commands the capability map covers
-  CHAR DeviceName[kDeviceNameSize];
-  CHAR DriverNode[kDriverNodeSize];
-
-  // Unlocks and frees the capability map, if one is held; count back to 0.
-  void releaseCapabilityMap();
+  // After the interface parts come the DeviceState fields (opened flag,
+  // escape number, capability map and count, DeviceName, DriverNode), then:
+  LONG referenceCount;  // changed only by interlocked increment/decrement
 };
 
 // Count of live DisplayHal objects in the process (keeps the module loaded).

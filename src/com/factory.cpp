@@ -2,9 +2,9 @@
 // LockServer.
 #include "com/factory.h"
 
+#include "base/bytes.h"
 #include "com/display_hal.h"
 #include "com/module.h"
-#include "device/bytes.h"
 
 static bool sameGuid(REFIID a, REFIID b) { return bytesEqual(&a, &b, sizeof(IID)); }
 

@@ -2,9 +2,9 @@
 // DllGetClassObject and DllCanUnloadNow. Registration is in registration.cpp.
 #include "com/module.h"
 
+#include "base/bytes.h"
 #include "com/display_hal.h"
 #include "com/factory.h"
-#include "device/bytes.h"
 
 LONG g_lockCount = 0;
 HINSTANCE g_moduleInstance = nullptr;

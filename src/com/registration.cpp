@@ -5,22 +5,22 @@
 // end up as asked: an entry that could not be written, or a tree that still
 // exists after unregistration. When the class identifier text cannot be made
 // nothing is touched: an empty text would name "CLSID\" itself.
+#include "base/bytes.h"
+#include "base/text.h"
 #include "com/module.h"
-#include "device/bytes.h"
-#include "device/text.h"
 #include "kvhal.h"
 
 namespace {
 
-const CHAR kDescription[] = "Kelvara Hardware Abstraction Layer";
-const CHAR kProgId[] = "KelvaraHAL.1";
-const CHAR kVersionIndependentProgId[] = "KelvaraHAL";
+const CHAR CLASS_DESCRIPTION[] = "Kelvara Hardware Abstraction Layer";
+const CHAR PROG_ID[] = "KelvaraHAL.1";
+const CHAR VERSION_INDEPENDENT_PROG_ID[] = "KelvaraHAL";
 
-const DWORD kClassTextSize = 39;   // 38 characters in braces and a terminator
-const DWORD kModulePathSize = 512;
-const DWORD kEntryPathSize = 1024;
-const DWORD kClassKeySize = 6 + kClassTextSize;  // "CLSID\" and the text
-const DWORD kSubkeyNameSize = 256;
+const DWORD CLASS_TEXT_SIZE = 39;  // 38 characters in braces and a terminator
+const DWORD MODULE_PATH_SIZE = 512;
+const DWORD ENTRY_PATH_SIZE = 1024;
+const DWORD CLASS_KEY_SIZE = 6 + CLASS_TEXT_SIZE;  // "CLSID\" and the text
+const DWORD SUBKEY_NAME_SIZE = 256;
 
 // The three trees the class owns, by index into RegistrationTexts::keys.
 enum TreeIndex { CLASS_TREE, INDEPENDENT_TREE, PROGID_TREE, TREE_COUNT };
@@ -34,7 +34,7 @@ struct RegistrationEntry {
 };
 
 // The nine entries, in the order they are written.
-const RegistrationEntry kEntries[] = {
+const RegistrationEntry REGISTRATION_ENTRIES[] = {
     {CLASS_TREE, nullptr, DESCRIPTION},
     {CLASS_TREE, "InprocServer32", MODULE_PATH},
     {CLASS_TREE, "ProgID", PROGID_TEXT},
@@ -47,9 +47,9 @@ const RegistrationEntry kEntries[] = {
 };
 
 struct RegistrationTexts {
-  CHAR classText[kClassTextSize];
-  CHAR classKey[kClassKeySize];
-  CHAR modulePath[kModulePathSize];
+  CHAR classText[CLASS_TEXT_SIZE];
+  CHAR classKey[CLASS_KEY_SIZE];
+  CHAR modulePath[MODULE_PATH_SIZE];
   const CHAR* keys[TREE_COUNT];
   const CHAR* values[VALUE_COUNT];  // null: the text could not be had
 };
@@ -57,11 +57,11 @@ struct RegistrationTexts {
 // The class identifier in its braced form as 8-bit text. The system's text
 // is plain ASCII, so narrowing each character is the whole conversion.
 bool makeClassText(CHAR* text) {
-  clearBytes(text, kClassTextSize);
+  clearBytes(text, CLASS_TEXT_SIZE);
   LPOLESTR wide = nullptr;
   if (FAILED(StringFromCLSID(CLSID_DisplayHal, &wide)) || wide == nullptr) return false;
   DWORD n = 0;
-  while (n + 1 < kClassTextSize && wide[n] != 0) {
+  while (n + 1 < CLASS_TEXT_SIZE && wide[n] != 0) {
     text[n] = (CHAR)wide[n];
     ++n;
   }
@@ -71,25 +71,25 @@ bool makeClassText(CHAR* text) {
 
 // The library's own path; false when the system gives none or cuts it.
 bool makeModulePath(CHAR* path) {
-  clearBytes(path, kModulePathSize);
-  DWORD length = GetModuleFileNameA(g_moduleInstance, path, kModulePathSize);
-  path[kModulePathSize - 1] = 0;
-  return length > 0 && length < kModulePathSize;
+  clearBytes(path, MODULE_PATH_SIZE);
+  DWORD length = GetModuleFileNameA(g_moduleInstance, path, MODULE_PATH_SIZE);
+  path[MODULE_PATH_SIZE - 1] = 0;
+  return length > 0 && length < MODULE_PATH_SIZE;
 }
 
 bool prepareTexts(RegistrationTexts* texts, bool withModulePath) {
   if (!makeClassText(texts->classText)) return false;
-  clearBytes(texts->classKey, kClassKeySize);
-  copyText(texts->classKey, kClassKeySize, "CLSID\\");
-  appendText(texts->classKey, kClassKeySize, texts->classText);
+  clearBytes(texts->classKey, CLASS_KEY_SIZE);
+  copyText(texts->classKey, CLASS_KEY_SIZE, "CLSID\\");
+  appendText(texts->classKey, CLASS_KEY_SIZE, texts->classText);
   texts->keys[CLASS_TREE] = texts->classKey;
-  texts->keys[INDEPENDENT_TREE] = kVersionIndependentProgId;
-  texts->keys[PROGID_TREE] = kProgId;
+  texts->keys[INDEPENDENT_TREE] = VERSION_INDEPENDENT_PROG_ID;
+  texts->keys[PROGID_TREE] = PROG_ID;
   bool havePath = withModulePath && makeModulePath(texts->modulePath);
-  texts->values[DESCRIPTION] = kDescription;
+  texts->values[DESCRIPTION] = CLASS_DESCRIPTION;
   texts->values[MODULE_PATH] = havePath ? texts->modulePath : nullptr;
-  texts->values[PROGID_TEXT] = kProgId;
-  texts->values[INDEPENDENT_TEXT] = kVersionIndependentProgId;
+  texts->values[PROGID_TEXT] = PROG_ID;
+  texts->values[INDEPENDENT_TEXT] = VERSION_INDEPENDENT_PROG_ID;
   texts->values[CLASS_TEXT] = texts->classText;
   return true;
 }
@@ -97,7 +97,7 @@ bool prepareTexts(RegistrationTexts* texts, bool withModulePath) {
 // Creates (or opens) the entry's key and sets its default value, the text
 // with its terminator. True when both were done.
 bool writeEntry(const CHAR* key, const CHAR* subkey, const CHAR* text) {
-  CHAR path[kEntryPathSize];
+  CHAR path[ENTRY_PATH_SIZE];
   clearBytes(path, sizeof path);
   copyText(path, sizeof path, key);
   if (subkey != nullptr) {
@@ -120,8 +120,8 @@ LONG deleteKeyTree(HKEY parent, const CHAR* name) {
   LONG result = RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &opened);
   if (result != ERROR_SUCCESS) return result;
   for (;;) {
-    CHAR subkey[kSubkeyNameSize];
-    DWORD length = kSubkeyNameSize;
+    CHAR subkey[SUBKEY_NAME_SIZE];
+    DWORD length = SUBKEY_NAME_SIZE;
     if (RegEnumKeyExA(opened, 0, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
     result = deleteKeyTree(opened, subkey);
     if (result != ERROR_SUCCESS) {
@@ -149,7 +149,7 @@ extern "C" HRESULT STDMETHODCALLTYPE DllRegisterServer(void) {
   RegistrationTexts texts;
   if (!prepareTexts(&texts, true)) return SELFREG_E_CLASS;
   bool allWritten = true;
-  for (const RegistrationEntry& entry : kEntries) {
+  for (const RegistrationEntry& entry : REGISTRATION_ENTRIES) {
     const CHAR* text = texts.values[entry.value];
     bool written = text != nullptr && writeEntry(texts.keys[entry.tree], entry.subkey, text);
     allWritten = allWritten && written;

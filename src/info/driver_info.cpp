@@ -1,33 +1,31 @@
-// IDriverInfo::GetInfo: one text fact about the opened driver, from the
-// driver's "ver0" reply and, for its two files, from the system directory.
-//
-// The reply comes from the driver and the version data from a file, so
+// IDriverInfo::GetInfo. The reply comes from the driver and the version data from a file, so
 // neither is trusted: text fields are copied within their widths and always
 // terminated, file names that could leave the system directory name no
 // file, and every pointer into version data is checked to lie inside it.
-#include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/text.h"
+#include "info/driver_info.h"
+
+#include "base/bytes.h"
+#include "base/text.h"
+#include "driver/escape_channel.h"
 
 namespace {
 
-const DWORD kVer0Size = 1824;
-const DWORD kPathSize = 260;   // system directory, and directory + "\" + name
-const DWORD kFactSize = 64;    // a file fact's text, terminator included
-const CHAR kNoFact[] = " ";    // the text of a fact that cannot be had
+const DWORD VER0_PACKET_SIZE = 1824;
+const DWORD PATH_SIZE = 260;  // system directory, and directory + "\" + name
+const DWORD FACT_SIZE = 64;   // a file fact's text, terminator included
+const CHAR NO_FACT[] = " ";   // the text of a fact that cannot be had
 
 // "ver0" reply fields.
-const DWORD kValue1Offset = 12;
-const DWORD kValue2Offset = 16;
-const DWORD kText1Offset = 20;
-const DWORD kText2Offset = 276;
-const DWORD kSizeOffset = 532;
-const DWORD kText3Offset = 536;
-const DWORD kFile2Offset = 796;
-const DWORD kFile1Offset = 1056;
-const DWORD kDescriptionOffset = 1312;
-const DWORD kRegistryNodeOffset = 1568;
+const DWORD VER0_VALUE1_OFFSET = 12;
+const DWORD VER0_VALUE2_OFFSET = 16;
+const DWORD VER0_TEXT1_OFFSET = 20;
+const DWORD VER0_TEXT2_OFFSET = 276;
+const DWORD VER0_SIZE_OFFSET = 532;
+const DWORD VER0_TEXT3_OFFSET = 536;
+const DWORD VER0_FILE2_OFFSET = 796;
+const DWORD VER0_FILE1_OFFSET = 1056;
+const DWORD VER0_DESCRIPTION_OFFSET = 1312;
+const DWORD VER0_REGISTRY_NODE_OFFSET = 1568;
 
 enum InfoKind { TEXT_FIELD, NUMBER_FIELD, SIZE_FIELD, FILE_VERSION, FILE_DATE, FILE_TIME, FILE_SIZE };
 
@@ -40,18 +38,18 @@ struct InfoItem {
 };
 
 // Information numbers 1 to 18, in order.
-const InfoItem kInfoItems[] = {
-    {TEXT_FIELD, kFile1Offset, 256},         {FILE_VERSION, kFile1Offset, 256},
-    {FILE_DATE, kFile1Offset, 256},          {FILE_TIME, kFile1Offset, 256},
-    {FILE_SIZE, kFile1Offset, 256},          {TEXT_FIELD, kFile2Offset, 260},
-    {FILE_VERSION, kFile2Offset, 260},       {FILE_DATE, kFile2Offset, 260},
-    {FILE_TIME, kFile2Offset, 260},          {FILE_SIZE, kFile2Offset, 260},
-    {TEXT_FIELD, kDescriptionOffset, 256},   {NUMBER_FIELD, kValue1Offset, 4},
-    {TEXT_FIELD, kText2Offset, 256},         {NUMBER_FIELD, kValue2Offset, 4},
-    {TEXT_FIELD, kText1Offset, 256},         {SIZE_FIELD, kSizeOffset, 4},
-    {TEXT_FIELD, kText3Offset, 260},         {TEXT_FIELD, kRegistryNodeOffset, 256},
+const InfoItem INFO_ITEMS[] = {
+    {TEXT_FIELD, VER0_FILE1_OFFSET, 256},         {FILE_VERSION, VER0_FILE1_OFFSET, 256},
+    {FILE_DATE, VER0_FILE1_OFFSET, 256},          {FILE_TIME, VER0_FILE1_OFFSET, 256},
+    {FILE_SIZE, VER0_FILE1_OFFSET, 256},          {TEXT_FIELD, VER0_FILE2_OFFSET, 260},
+    {FILE_VERSION, VER0_FILE2_OFFSET, 260},       {FILE_DATE, VER0_FILE2_OFFSET, 260},
+    {FILE_TIME, VER0_FILE2_OFFSET, 260},          {FILE_SIZE, VER0_FILE2_OFFSET, 260},
+    {TEXT_FIELD, VER0_DESCRIPTION_OFFSET, 256},   {NUMBER_FIELD, VER0_VALUE1_OFFSET, 4},
+    {TEXT_FIELD, VER0_TEXT2_OFFSET, 256},         {NUMBER_FIELD, VER0_VALUE2_OFFSET, 4},
+    {TEXT_FIELD, VER0_TEXT1_OFFSET, 256},         {SIZE_FIELD, VER0_SIZE_OFFSET, 4},
+    {TEXT_FIELD, VER0_TEXT3_OFFSET, 260},         {TEXT_FIELD, VER0_REGISTRY_NODE_OFFSET, 256},
 };
-const LONG kInfoCount = sizeof kInfoItems / sizeof kInfoItems[0];
+const LONG INFO_COUNT = sizeof INFO_ITEMS / sizeof INFO_ITEMS[0];
 
 // A file name from the driver names a file of the system directory only
 // when it holds no path separator, no parent reference and no wildcard.
@@ -67,12 +65,12 @@ bool isPlainFileName(const CHAR* name) {
 
 // "<system directory>\<name>"; false when it would not fit in 259 characters.
 bool formFilePath(CHAR* path, const CHAR* systemDirectory, const CHAR* name) {
-  clearBytes(path, kPathSize);
+  clearBytes(path, PATH_SIZE);
   if (systemDirectory[0] == 0 || !isPlainFileName(name)) return false;
-  if (textLength(systemDirectory) + 1 + textLength(name) > kPathSize - 1) return false;
-  copyText(path, kPathSize, systemDirectory);
-  appendText(path, kPathSize, "\\");
-  appendText(path, kPathSize, name);
+  if (textLength(systemDirectory) + 1 + textLength(name) > PATH_SIZE - 1) return false;
+  copyText(path, PATH_SIZE, systemDirectory);
+  appendText(path, PATH_SIZE, "\\");
+  appendText(path, PATH_SIZE, name);
   return true;
 }
 
@@ -158,7 +156,7 @@ bool fileVersionFromBlock(const VersionBlock& block, CHAR* fact) {
   if (!VerQueryValueA(block.data, query, &value, &length)) return false;
   DWORD left = bytesLeftFrom(block, value);
   if (left == 0) return false;
-  copyTextField(fact, kFactSize, (const CHAR*)value, left);
+  copyTextField(fact, FACT_SIZE, (const CHAR*)value, left);
   return true;
 }
 
@@ -176,20 +174,20 @@ bool fileVersionText(const CHAR* path, CHAR* fact) {
 
 // The system directory; empty when the system gives none that fits.
 void getSystemDirectory(CHAR* directory) {
-  clearBytes(directory, kPathSize);
-  UINT length = GetSystemDirectoryA(directory, kPathSize);
-  if (length == 0 || length >= kPathSize) directory[0] = 0;  // no directory: no file facts
+  clearBytes(directory, PATH_SIZE);
+  UINT length = GetSystemDirectoryA(directory, PATH_SIZE);
+  if (length == 0 || length >= PATH_SIZE) directory[0] = 0;  // no directory: no file facts
 }
 
 // One of the four facts of the file named by the reply field, looked up in
 // the system directory; " " when it cannot be had.
 void fileFactText(const InfoItem& item, const BYTE* reply, CHAR* text) {
-  CHAR systemDirectory[kPathSize];
+  CHAR systemDirectory[PATH_SIZE];
   getSystemDirectory(systemDirectory);
-  CHAR name[kPathSize + 1];
+  CHAR name[PATH_SIZE + 1];
   copyTextField(name, sizeof name, (const CHAR*)reply + item.offset, item.width);
-  CHAR path[kPathSize];
-  CHAR fact[kFactSize];
+  CHAR path[PATH_SIZE];
+  CHAR fact[FACT_SIZE];
   clearBytes(fact, sizeof fact);
   bool done = false;
   if (formFilePath(path, systemDirectory, name)) {
@@ -198,7 +196,7 @@ void fileFactText(const InfoItem& item, const BYTE* reply, CHAR* text) {
     if (item.kind == FILE_TIME) done = fileTimeText(path, fact);
     if (item.kind == FILE_SIZE) done = fileSizeText(path, fact);
   }
-  copyText(text, KVHAL_INFO_TEXT_SIZE, done ? fact : kNoFact);
+  copyText(text, KVHAL_INFO_TEXT_SIZE, done ? fact : NO_FACT);
 }
 
 // A size above 128 is in bytes: whole megabytes, rounded down.
@@ -226,13 +224,13 @@ void infoText(const InfoItem& item, const BYTE* reply, CHAR* text) {
 // The driver is asked whatever the number; only a driver that answers gives
 // HAL_OK, and numbers outside 1 to 18 then give an empty text. The system
 // directory is asked only for a file fact.
-HalResult STDMETHODCALLTYPE DisplayHal::GetInfo(LONG number, CHAR* text) {
+HalResult getInfo(const DeviceState* device, LONG number, CHAR* text) {
   if (text == nullptr) return HAL_FAIL;
   text[0] = 0;
-  BYTE reply[kVer0Size];
-  beginPacket(reply, kVer0Size, CMD_DRIVER_INFO, TAG_VER0);
-  if (!sendPacket(this, reply, kVer0Size)) return HAL_FAIL;
-  if (number < 1 || number > kInfoCount) return HAL_OK;
-  infoText(kInfoItems[number - 1], reply, text);
+  BYTE reply[VER0_PACKET_SIZE];
+  beginPacket(reply, VER0_PACKET_SIZE, CMD_DRIVER_INFO, TAG_VER0);
+  if (!sendPacket(device, reply, VER0_PACKET_SIZE)) return HAL_FAIL;
+  if (number < 1 || number > INFO_COUNT) return HAL_OK;
+  infoText(INFO_ITEMS[number - 1], reply, text);
   return HAL_OK;
 }

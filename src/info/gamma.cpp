@@ -1,10 +1,11 @@
-// The gamma ramp (IGammaRamp): the driver's colour look-up table through the
-// "gam0" commands 12 (read) and 13 (write). The table last set is kept as
-// "KVDrvLUT" under the driver's "Default" key; a reset deletes it.
-#include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/registry_key.h"
+// The gamma ramp (IGammaRamp). The table last set is kept as "KVDrvLUT"
+// under the driver's "Default" key; a reset deletes it.
+#include "info/gamma.h"
+
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
 
 namespace {
 
@@ -39,49 +40,49 @@ void fillIdentityTable(BYTE* packet) {
 
 // Opens the driver's "Default" key (never creates it); false when there is
 // no driver node or the key does not open.
-bool openDriverDefaultKey(const DisplayHal* hal, RegistryKey& key) {
+bool openDriverDefaultKey(const DeviceState* device, RegistryKey& key) {
   CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatDriverDefaultKey(path, hal->DriverNode)) return false;
+  if (!formatDriverDefaultKey(path, device->DriverNode)) return false;
   return key.OpenKey(path);
 }
 
-void storeGammaTable(const DisplayHal* hal, const BYTE* packet) {
+void storeGammaTable(const DeviceState* device, const BYTE* packet) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!openDriverDefaultKey(hal, key)) return;
-  key.WriteBinary(kValueGammaTable, packet + GAMMA_STORED_OFFSET, GAMMA_STORED_SIZE);
+  if (!openDriverDefaultKey(device, key)) return;
+  key.WriteBinary(VALUE_GAMMA_TABLE, packet + GAMMA_STORED_OFFSET, GAMMA_STORED_SIZE);
   key.CloseKey();
 }
 
-void deleteStoredGammaTable(const DisplayHal* hal) {
+void deleteStoredGammaTable(const DeviceState* device) {
   CHAR path[REGISTRY_PATH_SIZE];
-  deleteValueFromKey(path, formatDriverDefaultKey(path, hal->DriverNode), kValueGammaTable);
+  deleteValueFromKey(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_GAMMA_TABLE);
 }
 
 }  // namespace
 
-HalResult STDMETHODCALLTYPE DisplayHal::IsGammaSupported() {
-  if (!IsCommandSupported(this, CMD_GET_GAMMA)) return HAL_FAIL;
-  return IsCommandSupported(this, CMD_SET_GAMMA) ? HAL_OK : HAL_FAIL;
+HalResult isGammaSupported(const DeviceState* device) {
+  if (!isCommandSupported(device, CMD_GET_GAMMA)) return HAL_FAIL;
+  return isCommandSupported(device, CMD_SET_GAMMA) ? HAL_OK : HAL_FAIL;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::SetGammaRamp(const BYTE* first, const BYTE* second, const BYTE* third) {
+HalResult setGammaRamp(const DeviceState* device, const BYTE* first, const BYTE* second, const BYTE* third) {
   if (first == nullptr || second == nullptr || third == nullptr) return HAL_FAIL;
   BYTE packet[GAMMA_PACKET_SIZE];
   beginPacket(packet, sizeof packet, CMD_SET_GAMMA, TAG_GAM0);
   fillGammaTable(packet, first, second, third);
-  if (!sendPacket(this, packet, sizeof packet)) return HAL_FAIL;
-  storeGammaTable(this, packet);
+  if (!sendPacket(device, packet, sizeof packet)) return HAL_FAIL;
+  storeGammaTable(device, packet);
   return HAL_OK;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::GetGammaRamp(BYTE* first, BYTE* second, BYTE* third) {
+HalResult getGammaRamp(const DeviceState* device, BYTE* first, BYTE* second, BYTE* third) {
   if (first == nullptr || second == nullptr || third == nullptr) return HAL_FAIL;
   clearBytes(first, KVHAL_GAMMA_ENTRIES);
   clearBytes(second, KVHAL_GAMMA_ENTRIES);
   clearBytes(third, KVHAL_GAMMA_ENTRIES);
   BYTE packet[GAMMA_PACKET_SIZE];
   beginPacket(packet, sizeof packet, CMD_GET_GAMMA, TAG_GAM0);
-  if (!sendPacket(this, packet, sizeof packet)) return HAL_FAIL;
+  if (!sendPacket(device, packet, sizeof packet)) return HAL_FAIL;
   for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
     first[i] = readU8(packet, entryOffset(i) + 0);
     second[i] = readU8(packet, entryOffset(i) + 1);
@@ -90,11 +91,11 @@ HalResult STDMETHODCALLTYPE DisplayHal::GetGammaRamp(BYTE* first, BYTE* second, 
   return HAL_OK;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::ResetGammaRamp() {
+HalResult resetGammaRamp(const DeviceState* device) {
   BYTE packet[GAMMA_PACKET_SIZE];
   beginPacket(packet, sizeof packet, CMD_SET_GAMMA, TAG_GAM0);
   fillIdentityTable(packet);
-  if (!sendPacket(this, packet, sizeof packet)) return HAL_FAIL;
-  deleteStoredGammaTable(this);
+  if (!sendPacket(device, packet, sizeof packet)) return HAL_FAIL;
+  deleteStoredGammaTable(device);
   return HAL_OK;
 }

@@ -1,12 +1,12 @@
-// IMonitorSettings, monitor part: the monitor's description from the
-// Windows 9x registry, and the two geometry pairs the driver keeps ("moa0",
-// commands 14 to 17).
-#include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/registry_key.h"
-#include "device/text.h"
-#include "settings/mode_tables.h"
+// IMonitorSettings, monitor part.
+#include "settings/monitor.h"
+
+#include "base/bytes.h"
+#include "base/text.h"
+#include "driver/escape_channel.h"
+#include "driver/mode_tables.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const DWORD MONITOR_PATH_SIZE = 256;
 const DWORD MAX_RESOLUTION_COPY_SIZE = 32;
 const DWORD MONITOR_PREFIX_LENGTH = 7;  // "MONITOR"
 
-const CHAR kConfigManagerEnum[] = "Config Manager\\Enum";
+const CHAR CONFIG_MANAGER_ENUM_KEY[] = "Config Manager\\Enum";
 
 // "moa0" packet.
 const DWORD MOA0_PACKET_SIZE = 36;
@@ -63,7 +63,7 @@ void readMonitorText(HKEY key, const CHAR* name, CHAR* text) {
 // none or a node does not open.
 bool findMonitorHardwareKey(CHAR* hardwareKey) {
   HKEY enumKey;
-  if (!openForRead(HKEY_DYN_DATA, kConfigManagerEnum, &enumKey)) return false;
+  if (!openForRead(HKEY_DYN_DATA, CONFIG_MANAGER_ENUM_KEY, &enumKey)) return false;
   bool found = false;
   CHAR name[ENUM_NAME_SIZE];
   for (DWORD index = 0; !found && RegEnumKeyA(enumKey, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
@@ -90,7 +90,7 @@ bool readMonitorClassPath(const CHAR* hardwareKey, CHAR* classPath) {
   readMonitorText(key, "Driver", driver);
   RegCloseKey(key);
   if (driver[0] == 0) return false;
-  copyText(classPath, MONITOR_PATH_SIZE, kClassRoot);
+  copyText(classPath, MONITOR_PATH_SIZE, CLASS_ROOT);
   appendText(classPath, MONITOR_PATH_SIZE, "\\");
   appendText(classPath, MONITOR_PATH_SIZE, driver);
   return true;
@@ -130,14 +130,14 @@ void fillMonitorRecord(MonitorInfoRecord* record, const CHAR* description, const
 
 // A get command (14 or 16). MonitorAdjustInfo takes the middle dwords of
 // the reply in swapped order: items 1 to 4 are the dwords at 20, 28, 24, 32.
-HalResult getAdjustPair(const DisplayHal* hal, DWORD command, LONG* first, LONG* second, MonitorAdjustInfo* info) {
+HalResult getAdjustPair(const DeviceState* device, DWORD command, LONG* first, LONG* second, MonitorAdjustInfo* info) {
   if (first == nullptr || second == nullptr || info == nullptr) return HAL_FAIL;
   *first = 0;
   *second = 0;
   clearBytes(info, sizeof *info);
   BYTE packet[MOA0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, command, TAG_MOA0);
-  if (!sendPacket(hal, packet, sizeof packet)) return HAL_FAIL;
+  if (!sendPacket(device, packet, sizeof packet)) return HAL_FAIL;
   *first = (LONG)readU32le(packet, MOA0_FIRST_OFFSET);
   *second = (LONG)readU32le(packet, MOA0_SECOND_OFFSET);
   info->Item1 = (LONG)readU32le(packet, MOA0_INFO1_OFFSET);
@@ -150,15 +150,15 @@ HalResult getAdjustPair(const DisplayHal* hal, DWORD command, LONG* first, LONG*
 // The key and value name the geometry value goes under for the driver's
 // kind; false for a kind that keeps none. `keyUsable` is false when the
 // object names no driver node (the key is then skipped).
-bool formatGeometryLocation(const DisplayHal* hal, int kind, DWORD width, DWORD height, BYTE refresh, CHAR* path,
+bool formatGeometryLocation(const DeviceState* device, int kind, DWORD width, DWORD height, BYTE refresh, CHAR* path,
                             CHAR* name, bool* keyUsable) {
   if (kind == ESC_KIND_8888) {
-    *keyUsable = formatDriverDefaultKey(path, hal->DriverNode);
+    *keyUsable = formatDriverDefaultKey(path, device->DriverNode);
     formatGeometryValueName(name, width, height, refresh);
     return true;
   }
   if (kind == ESC_KIND_8889) {
-    *keyUsable = formatModeKeyDepth8(path, hal->DriverNode, width, height);
+    *keyUsable = formatModeKeyDepth8(path, device->DriverNode, width, height);
     formatGeometryDepth8ValueName(name, refresh);
     return true;
   }
@@ -180,21 +180,22 @@ void storeGeometry(const CHAR* path, const CHAR* name, const AdjustPairs& pairs)
 
 // Sets pair A (command 15) or B (command 17): the registry is written before
 // the driver is told, and the value stays when the driver then refuses.
-HalResult setAdjustPair(DisplayHal* hal, bool pairA, LONG first, LONG second) {
-  int kind = EscapeKind(hal);
+HalResult setAdjustPair(const DeviceState* device, IViewport* viewport, IMonitorSettings* monitor, bool pairA,
+                        LONG first, LONG second) {
+  int kind = EscapeKind(device);
   DWORD width, height;
-  hal->asViewport()->GetViewportSize(&width, &height);
+  viewport->GetViewportSize(&width, &height);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(hal, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   LONG otherFirst, otherSecond;
   MonitorAdjustInfo otherInfo;
-  HalResult other = pairA ? hal->asMonitor()->GetMonitorAdjustB(&otherFirst, &otherSecond, &otherInfo)
-                          : hal->asMonitor()->GetMonitorAdjustA(&otherFirst, &otherSecond, &otherInfo);
+  HalResult other = pairA ? monitor->GetMonitorAdjustB(&otherFirst, &otherSecond, &otherInfo)
+                          : monitor->GetMonitorAdjustA(&otherFirst, &otherSecond, &otherInfo);
   if (other != HAL_OK) return HAL_FAIL;
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
   bool keyUsable = false;
-  if (!formatGeometryLocation(hal, kind, width, height, refresh, path, name, &keyUsable)) return HAL_FAIL;
+  if (!formatGeometryLocation(device, kind, width, height, refresh, path, name, &keyUsable)) return HAL_FAIL;
   AdjustPairs pairs = pairA ? AdjustPairs{first, second, otherFirst, otherSecond}
                             : AdjustPairs{otherFirst, otherSecond, first, second};
   if (keyUsable) storeGeometry(path, name, pairs);
@@ -202,7 +203,7 @@ HalResult setAdjustPair(DisplayHal* hal, bool pairA, LONG first, LONG second) {
   beginPacket(packet, sizeof packet, pairA ? CMD_SET_ADJUST_A : CMD_SET_ADJUST_B, TAG_MOA0);
   writeU32le(packet, MOA0_FIRST_OFFSET, (DWORD)first);
   writeU32le(packet, MOA0_SECOND_OFFSET, (DWORD)second);
-  return sendPacket(hal, packet, sizeof packet) ? HAL_OK : HAL_FAIL;
+  return sendPacket(device, packet, sizeof packet) ? HAL_OK : HAL_FAIL;
 }
 
 }  // namespace
@@ -210,7 +211,7 @@ HalResult setAdjustPair(DisplayHal* hal, bool pairA, LONG first, LONG second) {
 // Describes the first device node whose hardware key names a monitor. Every
 // key the walk opens is closed on every path; after a failure the record is
 // all zero.
-HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorInfo(MonitorInfoRecord* record) {
+HalResult getMonitorInfo(MonitorInfoRecord* record) {
   if (record == nullptr) return HAL_FAIL;
   clearBytes(record, sizeof *record);
   CHAR hardwareKey[MONITOR_TEXT_SIZE];
@@ -227,18 +228,20 @@ HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorInfo(MonitorInfoRecord* record
   return HAL_OK;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::SetMonitorAdjustA(LONG first, LONG second) {
-  return setAdjustPair(this, true, first, second);
+HalResult setMonitorAdjustA(const DeviceState* device, IViewport* viewport, IMonitorSettings* monitor, LONG first,
+                            LONG second) {
+  return setAdjustPair(device, viewport, monitor, true, first, second);
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorAdjustA(LONG* first, LONG* second, MonitorAdjustInfo* info) {
-  return getAdjustPair(this, CMD_GET_ADJUST_A, first, second, info);
+HalResult getMonitorAdjustA(const DeviceState* device, LONG* first, LONG* second, MonitorAdjustInfo* info) {
+  return getAdjustPair(device, CMD_GET_ADJUST_A, first, second, info);
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::SetMonitorAdjustB(LONG first, LONG second) {
-  return setAdjustPair(this, false, first, second);
+HalResult setMonitorAdjustB(const DeviceState* device, IViewport* viewport, IMonitorSettings* monitor, LONG first,
+                            LONG second) {
+  return setAdjustPair(device, viewport, monitor, false, first, second);
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::GetMonitorAdjustB(LONG* first, LONG* second, MonitorAdjustInfo* info) {
-  return getAdjustPair(this, CMD_GET_ADJUST_B, first, second, info);
+HalResult getMonitorAdjustB(const DeviceState* device, LONG* first, LONG* second, MonitorAdjustInfo* info) {
+  return getAdjustPair(device, CMD_GET_ADJUST_B, first, second, info);
 }

@@ -1,17 +1,19 @@
-// IMonitorSettings, refresh-rate part: the rates offered for the mode in
-// effect, the stored choice and the rate in effect, setting and resetting.
-//
-// A kind-1 driver (escape 8888) keeps the library's values under its
-// "Default" key; a kind-2 driver (escape 8889) keeps them in its "Modes"
-// tree, whose mode keys also list the rates each mode offers. In fail-safe
-// boot no escape is sent: the system's stored display settings stand in.
-#include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/registry_key.h"
-#include "device/text.h"
-#include "settings/mode_tables.h"
+// IMonitorSettings, refresh-rate part. A kind-1 driver (escape 8888) keeps
+// the library's values under its "Default" key; a kind-2 driver (escape
+// 8889) keeps them in its "Modes" tree, whose mode keys also list the rates
+// each mode offers. In fail-safe boot no escape is sent: the system's stored
+// display settings stand in.
+#include "settings/refresh_rates.h"
+
+#include "base/bytes.h"
+#include "base/sort.h"
+#include "base/text.h"
+#include "driver/escape_channel.h"
+#include "driver/mode_tables.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
+#include "system/mode_change.h"
+#include "system/platform_flags.h"
 
 namespace {
 
@@ -59,32 +61,32 @@ DWORD parseRateText(const CHAR* text, DWORD* listed) {
   return count;
 }
 
-HalResult enumRatesFromModeTable(DisplayHal* hal, DWORD* count, LONG* rates) {
+HalResult enumRatesFromModeTable(const DeviceState* device, IDisplayModes* modes, DWORD* count, LONG* rates) {
   DWORD width, height, depth;
-  hal->asModes()->GetCurrentMode(&width, &height, &depth);
+  modes->GetCurrentMode(&width, &height, &depth);
   BYTE viewportPacket[VWP0_PACKET_SIZE];
   BYTE modePacket[CRS0_PACKET_SIZE];
   ModeTableReply table;
-  if (!QueryViewportModeTable(hal, width, height, depth, 0, viewportPacket, &table) &&
-      !QueryModeTable(hal, modePacket, &table))
+  if (!queryViewportModeTable(device, width, height, depth, 0, viewportPacket, &table) &&
+      !queryModeTable(device, modePacket, &table))
     return HAL_FAIL;
   DWORD listed[MAX_LISTED_RATES];
   DWORD found = collectMatchingRates(table, width, height, depth, listed);
-  SortAscending(listed, found);
+  sortAscending(listed, found);
   writeRateList(listed, found, count, rates);
   return HAL_OK;
 }
 
 // The rates a kind-2 mode key lists in its default value, or, when it lists
 // none, the key of that resolution at 8 bits per pixel.
-HalResult enumRatesFromModeKeys(DisplayHal* hal, DWORD* count, LONG* rates) {
+HalResult enumRatesFromModeKeys(const DeviceState* device, IDisplayModes* modes, DWORD* count, LONG* rates) {
   DWORD width, height, depth;
-  hal->asModes()->GetCurrentMode(&width, &height, &depth);
+  modes->GetCurrentMode(&width, &height, &depth);
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  bool usable = formatModeKey(path, hal->DriverNode, depth, width, height);
+  bool usable = formatModeKey(path, device->DriverNode, depth, width, height);
   if (readKeyText(path, usable, nullptr, text, "") && text[0] == 0) {
-    usable = formatModeKeyDepth8(path, hal->DriverNode, width, height);
+    usable = formatModeKeyDepth8(path, device->DriverNode, width, height);
     readKeyText(path, usable, nullptr, text, "");
   }
   if (text[0] == 0) return HAL_OK;  // no list: not even the two special entries
@@ -95,20 +97,20 @@ HalResult enumRatesFromModeKeys(DisplayHal* hal, DWORD* count, LONG* rates) {
 
 HalResult storedRateFromDisplaySettings(LONG* storedChoice) {
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(kDisplaySettingsKey, true, kValueRefreshRate, text, "0");
+  readKeyText(DISPLAY_SETTINGS_KEY, true, VALUE_REFRESH_RATE, text, "0");
   *storedChoice = parseDecimal(text);
   return HAL_SAFE_MODE;
 }
 
 // Kind 1: the last choice from "Default"; a rate above 0 is reported as the
 // rate in effect.
-HalResult getRefreshKind1(DisplayHal* hal, LONG* storedChoice, LONG* rateInEffect) {
+HalResult getRefreshKind1(const DeviceState* device, LONG* storedChoice, LONG* rateInEffect) {
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, text, "");
+  readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, text, "");
   LONG stored = parseDecimal(text);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(hal, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   *storedChoice = stored > 0 ? (LONG)refresh : stored;
   *rateInEffect = refresh;
   return HAL_OK;
@@ -116,28 +118,29 @@ HalResult getRefreshKind1(DisplayHal* hal, LONG* storedChoice, LONG* rateInEffec
 
 // Kind 2: the mode key's own choice, else the driver-wide 0 or -1 in
 // "Default", reported as stored.
-HalResult getRefreshKind2(DisplayHal* hal, LONG* storedChoice, LONG* rateInEffect) {
+HalResult getRefreshKind2(const DeviceState* device, IDisplayModes* modes, IViewport* viewport,
+                          LONG* storedChoice, LONG* rateInEffect) {
   DWORD width, height, depth;
-  hal->asModes()->GetCurrentMode(&width, &height, &depth);
-  hal->asViewport()->GetViewportSize(&width, &height);
+  modes->GetCurrentMode(&width, &height, &depth);
+  viewport->GetViewportSize(&width, &height);
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(path, formatModeKey(path, hal->DriverNode, depth, width, height), kValueRefreshRate, text, "");
+  readKeyText(path, formatModeKey(path, device->DriverNode, depth, width, height), VALUE_REFRESH_RATE, text, "");
   if (text[0] == 0)
-    readKeyText(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, text, "");
+    readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, text, "");
   *storedChoice = parseDecimal(text);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(hal, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   *rateInEffect = refresh;
   return HAL_OK;
 }
 
 // Kind 1: the rate per viewport resolution and as the last choice; 0 and -1
 // only remove the per-resolution rate.
-void storeRateKind1(const DisplayHal* hal, LONG rate, DWORD width, DWORD height, const CHAR* rateText) {
+void storeRateKind1(const DeviceState* device, LONG rate, DWORD width, DWORD height, const CHAR* rateText) {
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
-  if (!formatDriverDefaultKey(path, hal->DriverNode)) return;
+  if (!formatDriverDefaultKey(path, device->DriverNode)) return;
   formatResolutionValueName(name, width, height);
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
@@ -145,24 +148,24 @@ void storeRateKind1(const DisplayHal* hal, LONG rate, DWORD width, DWORD height,
     key.DeleteValue(name);
   } else {
     key.WriteText(name, rateText, RATE_TEXT_LENGTH);
-    key.WriteText(kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+    key.WriteText(VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
   }
   key.CloseKey();
 }
 
 // Kind 2: a rate in the mode key; 0 and -1 once for the driver in "Default",
 // removing the mode's own rate.
-void storeRateKind2(const DisplayHal* hal, LONG rate, DWORD width, DWORD height, DWORD depth,
+void storeRateKind2(const DeviceState* device, LONG rate, DWORD width, DWORD height, DWORD depth,
                     const CHAR* rateText) {
   CHAR path[REGISTRY_PATH_SIZE];
   if (isSpecialRate(rate))
-    writeTextToKey(path, formatDriverDefaultKey(path, hal->DriverNode), kValueRefreshRate, rateText,
+    writeTextToKey(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, rateText,
                  RATE_TEXT_LENGTH);
-  bool modeKey = formatModeKey(path, hal->DriverNode, depth, width, height);
+  bool modeKey = formatModeKey(path, device->DriverNode, depth, width, height);
   if (isSpecialRate(rate))
-    deleteValueFromKey(path, modeKey, kValueRefreshRate);
+    deleteValueFromKey(path, modeKey, VALUE_REFRESH_RATE);
   else
-    writeTextToKey(path, modeKey, kValueRefreshRate, rateText, RATE_TEXT_LENGTH);
+    writeTextToKey(path, modeKey, VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
 }
 
 // The geometry values of one resolution for every rate, from an open key:
@@ -179,9 +182,9 @@ void deleteGeometryValuesOfAllRates(RegistryKey& key, DWORD width, DWORD height,
 }
 
 // Kind 2's geometry place: Modes 8 of the resolution, every rate.
-void clearDepth8KeyGeometry(const DisplayHal* hal, DWORD width, DWORD height) {
+void clearDepth8KeyGeometry(const DeviceState* device, DWORD width, DWORD height) {
   CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatModeKeyDepth8(path, hal->DriverNode, width, height)) return;
+  if (!formatModeKeyDepth8(path, device->DriverNode, width, height)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
   deleteGeometryValuesOfAllRates(key, width, height, true);
@@ -196,9 +199,9 @@ void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
   copyText(resolution, sizeof resolution, "");
   copyText(depthText, sizeof depthText, "");
   RegistryKey settings(HKEY_LOCAL_MACHINE);
-  if (settings.OpenKey(kDisplaySettingsKey)) {
-    settings.ReadText(kValueResolution, resolution, sizeof resolution, "");
-    settings.ReadText(kValueBitsPerPixel, depthText, sizeof depthText, "");
+  if (settings.OpenKey(DISPLAY_SETTINGS_KEY)) {
+    settings.ReadText(VALUE_RESOLUTION, resolution, sizeof resolution, "");
+    settings.ReadText(VALUE_BITS_PER_PIXEL, depthText, sizeof depthText, "");
     settings.CloseKey();
   }
   LONG first = 0, second = 0;
@@ -210,12 +213,12 @@ void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
 
 // Kind 1's place, in one opening of "Default": the choice back to "0", the
 // per-resolution rate and the geometry values of every rate removed.
-void clearDefaultKeyValues(const DisplayHal* hal, DWORD width, DWORD height, const CHAR* resolutionName) {
+void clearDefaultKeyValues(const DeviceState* device, DWORD width, DWORD height, const CHAR* resolutionName) {
   CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatDriverDefaultKey(path, hal->DriverNode)) return;
+  if (!formatDriverDefaultKey(path, device->DriverNode)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
-  key.WriteText(kValueRefreshRate, "0", CLEARED_RATE_LENGTH);
+  key.WriteText(VALUE_REFRESH_RATE, "0", CLEARED_RATE_LENGTH);
   key.DeleteValue(resolutionName);
   deleteGeometryValuesOfAllRates(key, width, height, false);
   key.CloseKey();
@@ -223,50 +226,51 @@ void clearDefaultKeyValues(const DisplayHal* hal, DWORD width, DWORD height, con
 
 // Kind 2's place: the mode key's per-resolution value and its stored choice,
 // which must not survive the recovery either.
-void clearModeKeyRate(const DisplayHal* hal, DWORD width, DWORD height, DWORD depth, const CHAR* resolutionName) {
+void clearModeKeyRate(const DeviceState* device, DWORD width, DWORD height, DWORD depth, const CHAR* resolutionName) {
   CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatModeKey(path, hal->DriverNode, depth, width, height)) return;
+  if (!formatModeKey(path, device->DriverNode, depth, width, height)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
   key.DeleteValue(resolutionName);
-  key.DeleteValue(kValueRefreshRate);
+  key.DeleteValue(VALUE_REFRESH_RATE);
   key.CloseKey();
 }
 
 // Fail-safe boot: clears the stored refresh and geometry values of the
 // resolution in the system's display settings, in both kinds' places.
-HalResult resetInFailSafeBoot(const DisplayHal* hal) {
+HalResult resetInFailSafeBoot(const DeviceState* device) {
   DWORD width, height, depth;
   readDisplaySettingsMode(&width, &height, &depth);
   CHAR resolutionName[REGISTRY_VALUE_NAME_SIZE];
   formatResolutionValueName(resolutionName, width, height);
-  clearDefaultKeyValues(hal, width, height, resolutionName);
-  clearModeKeyRate(hal, width, height, depth, resolutionName);
-  clearDepth8KeyGeometry(hal, width, height);
+  clearDefaultKeyValues(device, width, height, resolutionName);
+  clearModeKeyRate(device, width, height, depth, resolutionName);
+  clearDepth8KeyGeometry(device, width, height);
   return HAL_RESTART;
 }
 
 }  // namespace
 
-HalResult STDMETHODCALLTYPE DisplayHal::EnumRefreshRates(DWORD* count, LONG* rates) {
+HalResult enumRefreshRates(const DeviceState* device, IDisplayModes* modes, DWORD* count, LONG* rates) {
   if (count == nullptr || rates == nullptr) return HAL_FAIL;
   *count = 0;
-  int kind = EscapeKind(this);
-  if (kind == ESC_KIND_8888) return enumRatesFromModeTable(this, count, rates);
-  if (kind == ESC_KIND_8889) return enumRatesFromModeKeys(this, count, rates);
+  int kind = EscapeKind(device);
+  if (kind == ESC_KIND_8888) return enumRatesFromModeTable(device, modes, count, rates);
+  if (kind == ESC_KIND_8889) return enumRatesFromModeKeys(device, modes, count, rates);
   return HAL_FAIL;
 }
 
 // In fail-safe boot the stored choice comes from the system's display
 // settings and the rate in effect stays 0.
-HalResult STDMETHODCALLTYPE DisplayHal::GetRefreshRate(LONG* storedChoice, LONG* rateInEffect) {
+HalResult getRefreshRate(const DeviceState* device, IDisplayModes* modes, IViewport* viewport, LONG* storedChoice,
+                         LONG* rateInEffect) {
   if (storedChoice == nullptr || rateInEffect == nullptr) return HAL_FAIL;
   *storedChoice = 0;
   *rateInEffect = 0;
   if (PlatformFlags() & PF_SAFE_BOOT) return storedRateFromDisplaySettings(storedChoice);
-  int kind = EscapeKind(this);
-  if (kind == ESC_KIND_8888) return getRefreshKind1(this, storedChoice, rateInEffect);
-  if (kind == ESC_KIND_8889) return getRefreshKind2(this, storedChoice, rateInEffect);
+  int kind = EscapeKind(device);
+  if (kind == ESC_KIND_8888) return getRefreshKind1(device, storedChoice, rateInEffect);
+  if (kind == ESC_KIND_8889) return getRefreshKind2(device, modes, viewport, storedChoice, rateInEffect);
   return HAL_FAIL;
 }
 
@@ -275,12 +279,12 @@ HalResult STDMETHODCALLTYPE DisplayHal::GetRefreshRate(LONG* storedChoice, LONG*
 // system's own choices). A missing key never stops the mode change. Only a
 // kind-2 mode key names the depth, so only kind 2 reads the mode in effect;
 // without a kind nothing is stored and nothing is asked.
-HalResult STDMETHODCALLTYPE DisplayHal::SetRefreshRate(LONG rate) {
-  int kind = EscapeKind(this);
+HalResult setRefreshRate(const DeviceState* device, IDisplayModes* modes, IViewport* viewport, LONG rate) {
+  int kind = EscapeKind(device);
   if (kind != ESC_KIND_8888 && kind != ESC_KIND_8889) return HAL_FAIL;
   DWORD width = 0, height = 0, depth = 0;
-  if (kind == ESC_KIND_8889) asModes()->GetCurrentMode(&width, &height, &depth);
-  asViewport()->GetViewportSize(&width, &height);
+  if (kind == ESC_KIND_8889) modes->GetCurrentMode(&width, &height, &depth);
+  viewport->GetViewportSize(&width, &height);
   DEVMODEA mode;
   prepareDevMode(&mode);
   mode.dmFields = DM_DISPLAYFREQUENCY;
@@ -289,35 +293,35 @@ HalResult STDMETHODCALLTYPE DisplayHal::SetRefreshRate(LONG rate) {
   clearBytes(rateText, sizeof rateText);
   wsprintfA(rateText, "%d", (int)rate);
   if (kind == ESC_KIND_8888)
-    storeRateKind1(this, rate, width, height, rateText);
+    storeRateKind1(device, rate, width, height, rateText);
   else
-    storeRateKind2(this, rate, width, height, depth, rateText);
-  return MapModeChangeResult(ChangeDisplayMode(this, &mode, CDS_UPDATEREGISTRY));
+    storeRateKind2(device, rate, width, height, depth, rateText);
+  return mapModeChangeResult(changeDisplayMode(device->DeviceName, &mode, CDS_UPDATEREGISTRY));
 }
 
 // Removes the geometry value of the mode and rate in effect and applies the
 // rate again (0 on Windows 95 build 950). In fail-safe boot it clears the
 // stored values instead and asks for a restart.
-HalResult STDMETHODCALLTYPE DisplayHal::ResetRefreshRate() {
-  int kind = EscapeKind(this);
+HalResult resetRefreshRate(const DeviceState* device, IViewport* viewport, IMonitorSettings* monitor) {
+  int kind = EscapeKind(device);
   DWORD flags = PlatformFlags();
-  if (flags & PF_SAFE_BOOT) return resetInFailSafeBoot(this);
+  if (flags & PF_SAFE_BOOT) return resetInFailSafeBoot(device);
   // The viewport gives width and height (falling back on the mode in effect
   // itself when the driver does not answer); the depth is not used.
   DWORD width = 0, height = 0;
-  asViewport()->GetViewportSize(&width, &height);
+  viewport->GetViewportSize(&width, &height);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(this, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
   if (kind == ESC_KIND_8888) {
     formatGeometryValueName(name, width, height, refresh);
-    deleteValueFromKey(path, formatDriverDefaultKey(path, DriverNode), name);
+    deleteValueFromKey(path, formatDriverDefaultKey(path, device->DriverNode), name);
   } else if (kind == ESC_KIND_8889) {
     formatGeometryDepth8ValueName(name, refresh);
-    deleteValueFromKey(path, formatModeKeyDepth8(path, DriverNode, width, height), name);
+    deleteValueFromKey(path, formatModeKeyDepth8(path, device->DriverNode, width, height), name);
   } else {
     return HAL_FAIL;
   }
-  return asMonitor()->SetRefreshRate((flags & PF_BUILD_950) ? 0 : (LONG)refresh);
+  return monitor->SetRefreshRate((flags & PF_BUILD_950) ? 0 : (LONG)refresh);
 }

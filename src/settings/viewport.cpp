@@ -1,14 +1,14 @@
-// IViewport: the resolutions of the driver's viewport mode table, and the
-// viewport size and origin ("vpd0", commands 8 to 11).
-//
-// A driver that does not answer the size commands gets the desktop mode
-// instead: setting a size changes the mode, reading it reports the mode.
-#include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/registry_key.h"
-#include "settings/mode_tables.h"
+// IViewport. A driver that does not answer the size commands gets the
+// desktop mode instead: setting a size changes the mode, reading it reports
+// the mode.
+#include "settings/viewport.h"
+
+#include "base/bytes.h"
+#include "base/sort.h"
+#include "driver/escape_channel.h"
+#include "driver/mode_tables.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
 
 namespace {
 
@@ -20,19 +20,19 @@ const DWORD VIEWPORT_SIZE_VALUE_LENGTH = 64;
 const DWORD LOW16_MAX = 0xFFFF;
 
 // A set command ("vpd0" 9 or 11) with its two values; true when answered.
-bool sendViewportSet(const DisplayHal* hal, DWORD command, DWORD first, DWORD second) {
+bool sendViewportSet(const DeviceState* device, DWORD command, DWORD first, DWORD second) {
   BYTE packet[VPD0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, command, TAG_VPD0);
   writeU32le(packet, VPD0_FIRST_OFFSET, first);
   writeU32le(packet, VPD0_SECOND_OFFSET, second);
-  return sendPacket(hal, packet, sizeof packet);
+  return sendPacket(device, packet, sizeof packet);
 }
 
 // A get command ("vpd0" 8 or 10); the values are written only when answered.
-bool sendViewportGet(const DisplayHal* hal, DWORD command, DWORD* first, DWORD* second) {
+bool sendViewportGet(const DeviceState* device, DWORD command, DWORD* first, DWORD* second) {
   BYTE packet[VPD0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, command, TAG_VPD0);
-  if (!sendPacket(hal, packet, sizeof packet)) return false;
+  if (!sendPacket(device, packet, sizeof packet)) return false;
   *first = readU32le(packet, VPD0_FIRST_OFFSET);
   *second = readU32le(packet, VPD0_SECOND_OFFSET);
   return true;
@@ -63,38 +63,38 @@ DWORD collectResolutions(const ModeTableReply& table, DWORD* words) {
 
 // Records the chosen size under the driver's Default key while it differs
 // from the desktop mode; deletes it when the size equals the mode.
-void storeViewportSize(DisplayHal* hal, DWORD width, DWORD height) {
+void storeViewportSize(const DeviceState* device, IDisplayModes* modes, DWORD width, DWORD height) {
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR content[VIEWPORT_SIZE_VALUE_LENGTH];
   clearBytes(content, sizeof content);
   wsprintfA(content, "vpd0,%d,%d", (int)width, (int)height);
   DWORD modeWidth, modeHeight, modeDepth;
-  hal->asModes()->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
-  bool usable = formatDriverDefaultKey(path, hal->DriverNode);
+  modes->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
+  bool usable = formatDriverDefaultKey(path, device->DriverNode);
   if (width == modeWidth && height == modeHeight)
-    deleteValueFromKey(path, usable, kValueViewportSize);
+    deleteValueFromKey(path, usable, VALUE_VIEWPORT_SIZE);
   else
-    writeTextToKey(path, usable, kValueViewportSize, content, sizeof content);
+    writeTextToKey(path, usable, VALUE_VIEWPORT_SIZE, content, sizeof content);
 }
 
 }  // namespace
 
-HalResult STDMETHODCALLTYPE DisplayHal::EnumResolutions(DWORD* count, ResolutionRecord* records) {
+HalResult enumResolutions(const DeviceState* device, IDisplayModes* modes, DWORD* count, ResolutionRecord* records) {
   if (count == nullptr || records == nullptr) return HAL_FAIL;
   *count = 0;
   records[0].Width = 0;
   records[0].Height = 0;
   DWORD width, height, depth;
-  asModes()->GetCurrentMode(&width, &height, &depth);
+  modes->GetCurrentMode(&width, &height, &depth);
   BYTE refresh = 0;
-  if (!QueryCurrentRefresh(this, &refresh)) return HAL_FAIL;
+  if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
   BYTE packet[VWP0_PACKET_SIZE];
   ModeTableReply table;
-  if (!QueryViewportModeTable(this, width, height, depth, refresh, packet, &table) || table.count == 0)
+  if (!queryViewportModeTable(device, width, height, depth, refresh, packet, &table) || table.count == 0)
     return HAL_FAIL;
   DWORD words[MODE_TABLE_SLOTS];
   DWORD listed = collectResolutions(table, words);
-  SortAscending(words, listed);
+  sortAscending(words, listed);
   for (DWORD j = 0; j < listed; ++j) {
     records[j].Width = words[j] & LOW16_MAX;
     records[j].Height = words[j] >> 16;
@@ -103,36 +103,36 @@ HalResult STDMETHODCALLTYPE DisplayHal::EnumResolutions(DWORD* count, Resolution
   return HAL_OK;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::SetViewportSize(DWORD width, DWORD height) {
-  if (sendViewportSet(this, CMD_SET_VIEWPORT_SIZE, width, height)) {
-    storeViewportSize(this, width, height);
+HalResult setViewportSize(const DeviceState* device, IDisplayModes* modes, DWORD width, DWORD height) {
+  if (sendViewportSet(device, CMD_SET_VIEWPORT_SIZE, width, height)) {
+    storeViewportSize(device, modes, width, height);
     return HAL_OK;
   }
   DWORD modeWidth, modeHeight, modeDepth;
-  asModes()->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
-  return asModes()->SetMode(width, height, modeDepth);
+  modes->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
+  return modes->SetMode(width, height, modeDepth);
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::GetViewportSize(DWORD* width, DWORD* height) {
+HalResult getViewportSize(const DeviceState* device, IDisplayModes* modes, DWORD* width, DWORD* height) {
   if (width == nullptr || height == nullptr) return HAL_FAIL;
   *width = 0;
   *height = 0;
-  if (sendViewportGet(this, CMD_GET_VIEWPORT_SIZE, width, height)) return HAL_OK;
+  if (sendViewportGet(device, CMD_GET_VIEWPORT_SIZE, width, height)) return HAL_OK;
   DWORD depth;
-  asModes()->GetCurrentMode(width, height, &depth);
+  modes->GetCurrentMode(width, height, &depth);
   return HAL_OK;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::SetViewportOrigin(LONG first, LONG second) {
-  return sendViewportSet(this, CMD_SET_VIEWPORT_ORIGIN, (DWORD)first, (DWORD)second) ? HAL_OK : HAL_FAIL;
+HalResult setViewportOrigin(const DeviceState* device, LONG first, LONG second) {
+  return sendViewportSet(device, CMD_SET_VIEWPORT_ORIGIN, (DWORD)first, (DWORD)second) ? HAL_OK : HAL_FAIL;
 }
 
-HalResult STDMETHODCALLTYPE DisplayHal::GetViewportOrigin(LONG* first, LONG* second) {
+HalResult getViewportOrigin(const DeviceState* device, LONG* first, LONG* second) {
   if (first == nullptr || second == nullptr) return HAL_FAIL;
   *first = 0;
   *second = 0;
   DWORD replyFirst = 0, replySecond = 0;
-  if (!sendViewportGet(this, CMD_GET_VIEWPORT_ORIGIN, &replyFirst, &replySecond)) return HAL_FAIL;
+  if (!sendViewportGet(device, CMD_GET_VIEWPORT_ORIGIN, &replyFirst, &replySecond)) return HAL_FAIL;
   *first = (LONG)replyFirst;
   *second = (LONG)replySecond;
   return HAL_OK;

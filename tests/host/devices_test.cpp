@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "base/bytes.h"
+#include "base/text.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/text.h"
+#include "driver/escape_channel.h"
 #include "emu/machine.h"
+#include "system/multi_monitor_shim.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using Bytes = std::vector<uint8_t>;
 const char kPrimary[] = "\\\\.\\Display1";
 const char kSecondary[] = "\\\\.\\Display2";
 const char kThird[] = "\\\\.\\Display3";
-const char kProductKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+using emu::kProductKey;
 
 std::shared_ptr<ReferenceDriver> makeDriver(int escapeNumber, const std::string& node) {
   auto driver = std::make_shared<ReferenceDriver>();
@@ -254,9 +254,9 @@ TEST_F(DevicesTest, CapabilityBufferCoversTheReportedCommandCount) {
     EXPECT_EQ("GlobalAlloc(0x42," + size + ")=handle", emu::machine().actions("GlobalAlloc").back());
     EXPECT_EQ("ExtEscape(\\\\.\\Display1,8889," + size + "," + size + ")=1", firstEscapes(3).back());
     // The map the driver sent is the one the capability test reads.
-    EXPECT_TRUE(IsCommandSupported(hal, 1));
-    EXPECT_TRUE(IsCommandSupported(hal, c.count));
-    EXPECT_FALSE(IsCommandSupported(hal, c.count + 1));
+    EXPECT_TRUE(isCommandSupported(hal, 1));
+    EXPECT_TRUE(isCommandSupported(hal, c.count));
+    EXPECT_FALSE(isCommandSupported(hal, c.count + 1));
     hal->Close();
   }
 }
@@ -331,7 +331,7 @@ TEST_F(DevicesTest, OpenFailingAfterTheProbeHoldsNothing) {
     EXPECT_EQ(HAL_FAIL, hal->Open(kPrimary));
     EXPECT_EQ(0, hal->opened);
     expectNoDriverHeld();
-    EXPECT_FALSE(IsCommandSupported(hal, 1));
+    EXPECT_FALSE(isCommandSupported(hal, 1));
     EXPECT_FALSE(emu::machine().registry().keyExists(HKEY_LOCAL_MACHINE, kProductKey));
   }
 }
@@ -492,7 +492,7 @@ TEST_F(DevicesTest, FailSafeBootAnswersFromTheRecordedNodeWithoutAskingTheDriver
     if (c.storedNode)
       emu::machine().registry().setValue(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode", REG_SZ, *c.storedNode);
     createObject();
-    copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, "Display\\0009");  // left by an earlier Open
+    copyText(hal->DriverNode, DRIVER_NODE_SIZE, "Display\\0009");  // left by an earlier Open
 
     EXPECT_EQ(c.result, hal->Open(kPrimary));
     EXPECT_EQ(c.driverNode, hal->DriverNode);
@@ -522,7 +522,7 @@ TEST_F(DevicesTest, FailSafeOpenClosesTheDeviceOpenBefore) {
 TEST_F(DevicesTest, CloseTwiceIsHarmlessAndLeavesNoCommandSupported) {
   installTwoDisplays();
   ASSERT_EQ(HAL_OK, hal->Open(kPrimary));
-  ASSERT_TRUE(IsCommandSupported(hal, CMD_GET_GAMMA));
+  ASSERT_TRUE(isCommandSupported(hal, CMD_GET_GAMMA));
 
   EXPECT_EQ(HAL_OK, hal->Close());
   EXPECT_EQ(HAL_OK, hal->Close());
@@ -530,7 +530,7 @@ TEST_F(DevicesTest, CloseTwiceIsHarmlessAndLeavesNoCommandSupported) {
   EXPECT_STREQ("", hal->DeviceName);
   EXPECT_STREQ("Display\\0000", hal->DriverNode);  // kept for the settings keys
   expectNoDriverHeld();
-  for (DWORD command = 0; command <= 32; ++command) EXPECT_FALSE(IsCommandSupported(hal, command)) << command;
+  for (DWORD command = 0; command <= 32; ++command) EXPECT_FALSE(isCommandSupported(hal, command)) << command;
 }
 
 TEST_F(DevicesTest, OpeningAnotherDeviceClosesTheFirst) {
@@ -574,7 +574,7 @@ TEST_F(DevicesTest, EnumDevicesOnWindows95ListsTheOneDisplay) {
     SCOPED_TRACE(c.label);
     if (hal != nullptr) hal->Release();
     g_multiMonitorShim = MultiMonitorShim{};  // a machine of its own: a fresh process
-    emu::MachineBuilder::windows95()
+    emu::MachineBuilder().asWindows95()
         .display(makeDisplay(kPrimary, "Alpha Adapter", kAttachedPrimary, c.withDriver ? primaryDriver : nullptr))
         .install();
     createObject();
@@ -718,7 +718,7 @@ TEST_F(DevicesTest, EnumDevicesStopsAtTheDeviceCapacity) {
 }
 
 TEST_F(DevicesTest, EnumDevicesWithoutMultiMonitorFunctionsListsNothing) {
-  emu::MachineBuilder::windows98WithoutMultiMonitor()
+  emu::MachineBuilder().withoutMultiMonitorFunctions()
       .display(makeDisplay(kPrimary, "Alpha Adapter", kAttachedPrimary, primaryDriver))
       .install();
   createObject();

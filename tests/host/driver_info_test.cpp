@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
 #include "emu/machine.h"
 

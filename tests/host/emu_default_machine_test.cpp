@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "emu/machine.h"
 
 namespace {
@@ -22,7 +22,7 @@ uint32_t identify(const char* device, int escape) {
 }
 
 TEST(EmuDefaultMachineTest, TwoDisplaysWithOneDriverOfEachKind) {
-  emu::MachineBuilder::defaultMachine().install();
+  emu::defaultMachine().install();
   EXPECT_EQ(identify(nullptr, 8889), emu::ReferenceDriver::kStatusOk);
   EXPECT_EQ(identify(DefaultMachine::kPrimaryName, 8888), 0u);
   EXPECT_EQ(identify(DefaultMachine::kSecondaryName, 8888), emu::ReferenceDriver::kStatusOk);

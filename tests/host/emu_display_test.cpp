@@ -206,7 +206,7 @@ TEST_F(EmuDisplayTest, SystemMetricsFollowTheDevices) {
   machine().overrideSystemMetric(SM_CXVIRTUALSCREEN, 10);
   EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 10);
 
-  emu::MachineBuilder::windows95().install();
+  emu::MachineBuilder().asWindows95().install();
   EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 0);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
 }
@@ -219,8 +219,8 @@ TEST_F(EmuDisplayTest, User32LookUpsPerPreset) {
     bool changeEx;
   } cases[] = {
       {"Windows 98", emu::MachineBuilder(), true, true},
-      {"Windows 98 without multi-monitor", emu::MachineBuilder::windows98WithoutMultiMonitor(), false, true},
-      {"Windows 95", emu::MachineBuilder::windows95(), false, false},
+      {"Windows 98 without multi-monitor", emu::MachineBuilder().withoutMultiMonitorFunctions(), false, true},
+      {"Windows 95", emu::MachineBuilder().asWindows95(), false, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.label);

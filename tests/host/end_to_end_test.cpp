@@ -19,7 +19,7 @@ namespace {
 using emu::DefaultMachine;
 
 const HKEY kMachine = HKEY_LOCAL_MACHINE;
-const std::string kProductKey = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+using emu::kProductKey;
 
 // The seven interfaces of one object, as a client holds them.
 struct Session {
@@ -60,7 +60,7 @@ std::string driverKey(const char* node, const std::string& below) {
 
 class EndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override { emu::MachineBuilder::defaultMachine().install(); }
+  void SetUp() override { emu::defaultMachine().install(); }
   void TearDown() override { session.release(); }
 
   void listDevices() {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../../emu/driver/reference_driver.h"
+#include "base/bytes.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
+#include "driver/escape_channel.h"
 #include "emu/machine.h"
 
 namespace {
@@ -40,7 +40,7 @@ class EscapeChannelTest : public ::testing::Test {
     EXPECT_EQ(emu::machine().openHandles().total(), 0) << emu::machine().describeOpenHandles();
   }
   void setDeviceName(const char* name) {
-    for (DWORD i = 0; i < DisplayHal::kDeviceNameSize; ++i) hal.DeviceName[i] = 0;
+    for (DWORD i = 0; i < DEVICE_NAME_SIZE; ++i) hal.DeviceName[i] = 0;
     for (DWORD i = 0; name[i] != 0; ++i) hal.DeviceName[i] = name[i];
   }
   DisplayHal hal;
@@ -71,7 +71,7 @@ TEST_F(EscapeChannelTest, ThePrimaryDisplayIsReachedThroughTheDriverNameDisplay)
     emu::machine().clearTrace();
     setDeviceName(c.deviceName);
     Bytes packet = kIdentifyRequest;
-    EXPECT_TRUE(EscapeChannel(&hal, 8889, packet.data(), 20));
+    EscapeChannel(hal.DeviceName, 8889, packet.data(), 20);
     EXPECT_EQ(emu::machine().actions(), (std::vector<std::string>{
                                             c.createDc,
                                             "ExtEscape(" + c.device + ",8889,20,20)=1",
@@ -85,12 +85,12 @@ TEST_F(EscapeChannelTest, ThePrimaryDisplayIsReachedThroughTheDriverNameDisplay)
 
 TEST_F(EscapeChannelTest, EscapeNumberZeroSendsNothing) {
   Bytes packet = kIdentifyRequest;
-  EXPECT_TRUE(EscapeChannel(&hal, 0, packet.data(), 20));
+  EscapeChannel(hal.DeviceName, 0, packet.data(), 20);
   EXPECT_TRUE(emu::machine().trace().empty()) << emu::machine().actionsText();
   EXPECT_EQ(packet, kIdentifyRequest);
 }
 
-TEST_F(EscapeChannelTest, ARejectedEscapeStillAnswersTrueWithStatusZero) {
+TEST_F(EscapeChannelTest, ARejectedEscapeLeavesTheStatusZero) {
   struct Case {
     const char* label;
     std::function<void()> arrange;
@@ -103,7 +103,7 @@ TEST_F(EscapeChannelTest, ARejectedEscapeStillAnswersTrueWithStatusZero) {
     SCOPED_TRACE(c.label);
     c.arrange();
     Bytes packet = kIdentifyRequest;
-    EXPECT_TRUE(EscapeChannel(&hal, 8888, packet.data(), 20));
+    EscapeChannel(hal.DeviceName, 8888, packet.data(), 20);
     EXPECT_EQ(readU32le(packet.data(), 4), 0u);
     EXPECT_EQ(emu::machine().openHandles().deviceContexts, 0);
   }
@@ -175,13 +175,13 @@ TEST_F(CapabilityTest, ReadsTheBitOfEachCommandWithinTheCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     holdMap(c.count, c.map);
-    EXPECT_EQ(IsCommandSupported(&hal, c.command), c.supported);
+    EXPECT_EQ(isCommandSupported(&hal, c.command), c.supported);
     hal.releaseCapabilityMap();
   }
 }
 
 TEST_F(CapabilityTest, WithoutAMapNothingIsSupported) {
-  for (DWORD command : {0u, 1u, 12u, 13u}) EXPECT_FALSE(IsCommandSupported(&hal, command)) << command;
+  for (DWORD command : {0u, 1u, 12u, 13u}) EXPECT_FALSE(isCommandSupported(&hal, command)) << command;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // inherit what an earlier test's machine offered.
 #include <gtest/gtest.h>
 
-#include "device/platform_flags.h"
+#include "system/multi_monitor_shim.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
 #include "emu/machine.h"
 

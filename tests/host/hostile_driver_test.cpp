@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "reliability_contract.h"
 
 namespace {

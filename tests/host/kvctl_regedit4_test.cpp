@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "emu/machine.h"
-#include "regedit4.h"
+#include "emu/regedit4.h"
 
 namespace {
 
 using emu::Registry;
 
-const char* kKey = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+const char* const kKey = emu::kProductKey;
 
 std::vector<uint8_t> padded(const std::string& text, size_t size) {
   std::vector<uint8_t> data(size, 0);
@@ -111,7 +111,7 @@ TEST(Regedit4, WrapsLongHexDataAndReadsItBack) {
 }
 
 TEST(Regedit4, RoundTripsTheDefaultMachine) {
-  std::unique_ptr<emu::Machine> machine = emu::MachineBuilder::defaultMachine().build();
+  std::unique_ptr<emu::Machine> machine = emu::defaultMachine().build();
   const Registry& registry = machine->registry();
   EXPECT_EQ(roundTripped(registry), emu::writeRegedit4(registry, emu::registryRoots()));
 }

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/sort.h"
 #include "com/display_hal.h"
-#include "device/platform_flags.h"
 #include "emu/machine.h"
+#include "system/mode_change.h"
+#include "system/multi_monitor_shim.h"
+#include "system/platform_flags.h"
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST_F(PlatformTest, PlatformFlagsAsksTheSystemOnEveryCall) {
 // The multi-monitor shim
 
 TEST_F(PlatformTest, TheShimLooksUpTheSevenFunctionsAndChecksTheVirtualScreen) {
-  EXPECT_TRUE(MultiMonitorAvailable());
+  EXPECT_TRUE(multiMonitorAvailable());
   for (FARPROC pointer : shimPointers()) EXPECT_NE(pointer, nullptr);
   char user32[32];
   snprintf(user32, sizeof user32, "0x%llx", (unsigned long long)(uintptr_t)emu::machine().user32Module());
@@ -101,10 +104,10 @@ TEST_F(PlatformTest, TheShimLooksUpTheSevenFunctionsAndChecksTheVirtualScreen) {
 }
 
 TEST_F(PlatformTest, TheShimIsLookedUpOncePerProcess) {
-  EXPECT_TRUE(MultiMonitorAvailable());
+  EXPECT_TRUE(multiMonitorAvailable());
   emu::machine().clearTrace();
   emu::machine().removeUser32Function("MonitorFromRect");
-  EXPECT_TRUE(MultiMonitorAvailable());
+  EXPECT_TRUE(multiMonitorAvailable());
   EXPECT_TRUE(emu::machine().trace().empty()) << emu::machine().actionsText();
 }
 
@@ -113,19 +116,19 @@ TEST_F(PlatformTest, AnyMissingFunctionLeavesAllSevenPointersNull) {
     SCOPED_TRACE(kShimNames[missing]);
     SetUp();
     emu::machine().removeUser32Function(kShimNames[missing]);
-    EXPECT_FALSE(MultiMonitorAvailable());
+    EXPECT_FALSE(multiMonitorAvailable());
     EXPECT_EQ(shimPointers(), std::vector<FARPROC>(7, nullptr));
     EXPECT_EQ(emu::machine().callCount("GetProcAddress"), (int)missing + 1) << "stops at the first missing name";
     // Not asked again for the life of the process.
     emu::machine().restoreUser32Function(kShimNames[missing]);
-    EXPECT_FALSE(MultiMonitorAvailable());
+    EXPECT_FALSE(multiMonitorAvailable());
     EXPECT_EQ(emu::machine().callCount("GetProcAddress"), (int)missing + 1);
   }
 }
 
 TEST_F(PlatformTest, WithoutUser32TheShimIsUnavailable) {
   emu::MachineBuilder().withoutUser32().install();
-  EXPECT_FALSE(MultiMonitorAvailable());
+  EXPECT_FALSE(multiMonitorAvailable());
   EXPECT_EQ(emu::machine().callCount("GetProcAddress"), 0);
   EXPECT_EQ(shimPointers(), std::vector<FARPROC>(7, nullptr));
 }
@@ -147,13 +150,13 @@ TEST_F(PlatformTest, AnImplausibleVirtualScreenMakesTheShimUnavailable) {
     SCOPED_TRACE(c.label);
     SetUp();
     emu::machine().overrideSystemMetric(c.index, c.value);
-    EXPECT_EQ(MultiMonitorAvailable(), c.available);
+    EXPECT_EQ(multiMonitorAvailable(), c.available);
     EXPECT_EQ(shimPointers() == std::vector<FARPROC>(7, nullptr), !c.available);
   }
 }
 
 TEST_F(PlatformTest, WithoutTheMultiMonitorFunctionsTheMetricsAreThoseOfOneDisplay) {
-  emu::MachineBuilder::windows98WithoutMultiMonitor().bootMode(emu::BootMode::FailSafe).install();
+  emu::MachineBuilder().withoutMultiMonitorFunctions().bootMode(emu::BootMode::FailSafe).install();
   // What the system would answer, which the fallback must not pass on.
   for (int index : {76, 77, 78, 79, 80, 81}) emu::machine().overrideSystemMetric(index, 4321);
   struct Case {
@@ -162,35 +165,35 @@ TEST_F(PlatformTest, WithoutTheMultiMonitorFunctionsTheMetricsAreThoseOfOneDispl
   } cases[] = {{76, 0}, {77, 0}, {78, 1024}, {79, 768}, {80, 1}, {81, 1}, {67, 1}, {0, 1024}, {1, 768}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    EXPECT_EQ(ShimGetSystemMetrics(c.index), c.answer);
+    EXPECT_EQ(shimGetSystemMetrics(c.index), c.answer);
   }
 }
 
 TEST_F(PlatformTest, WithTheMultiMonitorFunctionsTheMetricsComeFromTheSystem) {
   emu::machine().overrideSystemMetric(SM_CMONITORS, 3);
   emu::machine().overrideSystemMetric(SM_XVIRTUALSCREEN, -800);
-  EXPECT_EQ(ShimGetSystemMetrics(SM_CMONITORS), 3);
-  EXPECT_EQ(ShimGetSystemMetrics(SM_XVIRTUALSCREEN), -800);
+  EXPECT_EQ(shimGetSystemMetrics(SM_CMONITORS), 3);
+  EXPECT_EQ(shimGetSystemMetrics(SM_XVIRTUALSCREEN), -800);
 }
 
 TEST_F(PlatformTest, EnumDisplayDevicesGoesThroughTheShimWithItsArguments) {
   DISPLAY_DEVICEA device;
   memset(&device, 0, sizeof device);
   device.cb = 168;
-  EXPECT_TRUE(MultiMonitorAvailable());
+  EXPECT_TRUE(multiMonitorAvailable());
   emu::machine().clearTrace();
-  EXPECT_TRUE(ShimEnumDisplayDevices(nullptr, 0, &device, 0));
+  EXPECT_TRUE(shimEnumDisplayDevices(nullptr, 0, &device, 0));
   EXPECT_STREQ(device.DeviceName, "\\\\.\\Display1");
-  EXPECT_FALSE(ShimEnumDisplayDevices(nullptr, 1, &device, 0));
+  EXPECT_FALSE(shimEnumDisplayDevices(nullptr, 1, &device, 0));
   EXPECT_EQ(emu::machine().actions(), (std::vector<std::string>{"EnumDisplayDevicesA(null,0,168)=1",
                                                                 "EnumDisplayDevicesA(null,1,168)=0"}));
 }
 
 TEST_F(PlatformTest, WithoutTheShimEnumDisplayDevicesFindsNoDeviceAndTouchesNothing) {
-  emu::MachineBuilder::windows98WithoutMultiMonitor().install();
+  emu::MachineBuilder().withoutMultiMonitorFunctions().install();
   DISPLAY_DEVICEA device;
   memset(&device, 0xAB, sizeof device);
-  EXPECT_FALSE(ShimEnumDisplayDevices(nullptr, 0, &device, 0));
+  EXPECT_FALSE(shimEnumDisplayDevices(nullptr, 0, &device, 0));
   std::vector<uint8_t> bytes = emu::bytesOf(&device, sizeof device);
   EXPECT_EQ(bytes, std::vector<uint8_t>(sizeof device, 0xAB));
   EXPECT_EQ(emu::machine().callCount("EnumDisplayDevicesA"), 0);
@@ -208,7 +211,7 @@ class ModeChangeTest : public PlatformTest {
     return n;
   }
   void setDeviceName(const char* name) {
-    for (DWORD i = 0; i < DisplayHal::kDeviceNameSize; ++i) hal.DeviceName[i] = 0;
+    for (DWORD i = 0; i < DEVICE_NAME_SIZE; ++i) hal.DeviceName[i] = 0;
     for (DWORD i = 0; name[i] != 0; ++i) hal.DeviceName[i] = name[i];
   }
   DEVMODEA refreshMode(DWORD rate) {
@@ -224,11 +227,11 @@ class ModeChangeTest : public PlatformTest {
 TEST_F(ModeChangeTest, Windows95UsesChangeDisplaySettingsAAndNamesNoDevice) {
   for (const char* name : {"", "Display", "\\\\.\\Display1"}) {
     SCOPED_TRACE(name);
-    emu::MachineBuilder::windows95().install();
+    emu::MachineBuilder().asWindows95().install();
     emu::machine().forceModeChangeResult(DISP_CHANGE_SUCCESSFUL);
     setDeviceName(name);
     DEVMODEA mode = refreshMode(75);
-    EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(changeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_SUCCESSFUL);
     ASSERT_EQ(emu::machine().modeChanges().size(), 1u);
     const emu::ModeChangeCall& call = emu::machine().modeChanges()[0];
     EXPECT_EQ(call.function, "ChangeDisplaySettingsA");
@@ -259,7 +262,7 @@ TEST_F(ModeChangeTest, Windows98UsesTheLookedUpChangeDisplaySettingsExA) {
     emu::machine().forceModeChangeResult(DISP_CHANGE_RESTART);
     setDeviceName(c.deviceName);
     DEVMODEA mode = refreshMode(85);
-    EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_RESTART);
+    EXPECT_EQ(changeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_RESTART);
     ASSERT_EQ(emu::machine().modeChanges().size(), 1u);
     const emu::ModeChangeCall& call = emu::machine().modeChanges()[0];
     EXPECT_EQ(call.function, "ChangeDisplaySettingsExA");
@@ -276,8 +279,8 @@ TEST_F(ModeChangeTest, Windows98UsesTheLookedUpChangeDisplaySettingsExA) {
 TEST_F(ModeChangeTest, ChangeDisplaySettingsExAIsLookedUpOnEveryCall) {
   DEVMODEA mode = refreshMode(60);
   emu::machine().forceModeChangeResult(DISP_CHANGE_SUCCESSFUL);
-  ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY);
-  ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY);
+  changeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY);
+  changeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY);
   EXPECT_EQ(lookUpsOfChangeDisplaySettingsEx(), 2u);
 }
 
@@ -293,7 +296,7 @@ TEST_F(ModeChangeTest, WithoutChangeDisplaySettingsExAOutsideWindows95TheChangeF
     SCOPED_TRACE(c.label);
     c.builder.install();
     DEVMODEA mode = refreshMode(60);
-    EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_FAILED);
+    EXPECT_EQ(changeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), DISP_CHANGE_FAILED);
     EXPECT_TRUE(emu::machine().modeChanges().empty());
   }
 }
@@ -302,10 +305,10 @@ TEST_F(ModeChangeTest, TheSystemAnswerIsPassedOnUnchanged) {
   for (LONG answer : {-6, -5, -1, 0, 1, 2, 77}) {
     SCOPED_TRACE(answer);
     for (bool windows95 : {true, false}) {
-      (windows95 ? emu::MachineBuilder::windows95() : emu::MachineBuilder()).install();
+      (windows95 ? emu::MachineBuilder().asWindows95() : emu::MachineBuilder()).install();
       emu::machine().forceModeChangeResult(answer);
       DEVMODEA mode = refreshMode(60);
-      EXPECT_EQ(ChangeDisplayMode(&hal, &mode, CDS_UPDATEREGISTRY), answer);
+      EXPECT_EQ(changeDisplayMode(hal.DeviceName, &mode, CDS_UPDATEREGISTRY), answer);
     }
   }
 }
@@ -330,7 +333,7 @@ TEST(ModeChangeResultTest, MapsEveryAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
-    EXPECT_EQ(MapModeChangeResult(c.answer), c.result);
+    EXPECT_EQ(mapModeChangeResult(c.answer), c.result);
   }
 }
 
@@ -356,14 +359,14 @@ TEST(SortAscendingTest, SortsTheFirstCountValuesByUnsignedComparison) {
     SCOPED_TRACE(c.label);
     std::vector<DWORD> values = c.values;
     values.push_back(kGuard);
-    SortAscending(values.data(), c.count);
+    sortAscending(values.data(), c.count);
     std::vector<DWORD> expected = c.sorted;
     expected.push_back(kGuard);
     EXPECT_EQ(values, expected);
   }
   std::vector<DWORD> many;
   for (DWORD i = 0; i < 256; ++i) many.push_back((i * 7919u) % 256u);
-  SortAscending(many.data(), 256);
+  sortAscending(many.data(), 256);
   for (DWORD i = 0; i < 256; ++i) EXPECT_EQ(many[i], i);
 }
 

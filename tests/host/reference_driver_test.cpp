@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "emu/reference_driver.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "device/registry_key.h"
 #include "emu/machine.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-const char kKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
+const char* const kKey = emu::kProductKey;
 
 class RegistryKeyTest : public ::testing::Test {
  protected:
@@ -32,7 +33,7 @@ class RegistryKeyTest : public ::testing::Test {
     RegistryKey key(HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(key.OpenKey(kKey));
     std::vector<CHAR> buffer(size, 'X');
-    EXPECT_TRUE(key.ReadText(name, buffer.data(), size, defaultText));
+    key.ReadText(name, buffer.data(), size, defaultText);
     key.CloseKey();
     if (raw) *raw = std::string(buffer.begin(), buffer.end());
     EXPECT_LT(strnlen(buffer.data(), size), size) << "the text is terminated inside the buffer";
@@ -94,8 +95,8 @@ TEST_F(RegistryKeyTest, WritesStoreExactlyTheGivenBytes) {
   for (size_t i = 0; i < table.size(); ++i) table[i] = (uint8_t)i;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(key.OpenKey(kKey));
-  EXPECT_TRUE(key.WriteText("RefreshRate", rate, sizeof rate));
-  EXPECT_TRUE(key.WriteBinary("KVDrvLUT", table.data(), (DWORD)table.size()));
+  key.WriteText("RefreshRate", rate, sizeof rate);
+  key.WriteBinary("KVDrvLUT", table.data(), (DWORD)table.size());
   key.CloseKey();
 
   auto text = registry().value(HKEY_LOCAL_MACHINE, kKey, "RefreshRate");
@@ -162,17 +163,18 @@ void expectFormatted(const std::vector<CHAR>& buffer, const std::string& text) {
 }
 
 TEST(SettingsLocationTest, TheFixedLocationsAndValueNames) {
-  EXPECT_STREQ(kClassRoot, "System\\CurrentControlSet\\Services\\Class");
-  EXPECT_STREQ(kClassRoot, emu::kClassRoot);
-  EXPECT_STREQ(kProductKey, "Software\\Orvanti\\Kelvara 2.0\\KVHal");
-  EXPECT_STREQ(kDisplaySettingsKey, "Config\\0001\\Display\\Settings");
-  EXPECT_STREQ(kValueLastDisplayNode, "LastDisplayNode");
-  EXPECT_STREQ(kValueLastRefreshRate, "LastRefreshRate");
-  EXPECT_STREQ(kValueViewportSize, "KVDrvViewportSize");
-  EXPECT_STREQ(kValueGammaTable, "KVDrvLUT");
-  EXPECT_STREQ(kValueRefreshRate, "RefreshRate");
-  EXPECT_STREQ(kValueResolution, "Resolution");
-  EXPECT_STREQ(kValueBitsPerPixel, "BitsPerPixel");
+  EXPECT_STREQ(CLASS_ROOT, "System\\CurrentControlSet\\Services\\Class");
+  EXPECT_STREQ(CLASS_ROOT, emu::kClassRoot);
+  EXPECT_STREQ(PRODUCT_KEY, "Software\\Orvanti\\Kelvara 2.0\\KVHal");
+  EXPECT_STREQ(PRODUCT_KEY, emu::kProductKey);
+  EXPECT_STREQ(DISPLAY_SETTINGS_KEY, "Config\\0001\\Display\\Settings");
+  EXPECT_STREQ(VALUE_LAST_DISPLAY_NODE, "LastDisplayNode");
+  EXPECT_STREQ(VALUE_LAST_REFRESH_RATE, "LastRefreshRate");
+  EXPECT_STREQ(VALUE_VIEWPORT_SIZE, "KVDrvViewportSize");
+  EXPECT_STREQ(VALUE_GAMMA_TABLE, "KVDrvLUT");
+  EXPECT_STREQ(VALUE_REFRESH_RATE, "RefreshRate");
+  EXPECT_STREQ(VALUE_RESOLUTION, "Resolution");
+  EXPECT_STREQ(VALUE_BITS_PER_PIXEL, "BitsPerPixel");
 }
 
 TEST(SettingsLocationTest, DriverKeysAreFormattedIntoZeroFilledBuffers) {
@@ -197,7 +199,7 @@ TEST(SettingsLocationTest, TheLongestDriverNodeFits) {
   std::string node(256, 'N');
   std::vector<CHAR> path(REGISTRY_PATH_SIZE, 'X');
   ASSERT_TRUE(formatModeKey(path.data(), node.c_str(), 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF));
-  expectFormatted(path, std::string(kClassRoot) + "\\" + node + "\\Modes\\-1\\-1,-1");
+  expectFormatted(path, std::string(CLASS_ROOT) + "\\" + node + "\\Modes\\-1\\-1,-1");
 }
 
 // An empty node would name the class root itself: no key to open.

@@ -22,40 +22,29 @@
 
 #include "client_object.h"
 #include "com/display_hal.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
+#include "driver/escape_channel.h"
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "system/multi_monitor_shim.h"
 
 namespace reliability {
 
 const uint8_t kSentinelByte = 0xA5;
 const DWORD kSentinelDword = 0xA5A5A5A5u;
-const char kProductKey[] = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
 
 // ---------------------------------------------------------------------------
 // Machines.
 
 enum class MachineKind { Windows98, Windows95, FailSafe };
 
-// The default machine; Windows95 turns it into a single-display Windows 95
-// system, FailSafe boots it fail-safe with the primary driver's node recorded
-// by an earlier normal boot.
+// The named machine of each kind (emu/presets.h).
 inline emu::MachineBuilder machineBuilder(MachineKind kind) {
-  emu::MachineBuilder builder = emu::MachineBuilder::defaultMachine();
-  if (kind == MachineKind::Windows95) {
-    builder.version(emu::WindowsVersion::windows95()).withoutMultiMonitorFunctions();
-    builder.withoutUser32Function("ChangeDisplaySettingsExA");
-    builder.with([](emu::Machine& m) { m.setVirtualScreenMetrics(false); });
+  switch (kind) {
+    case MachineKind::Windows95: return emu::windows95Machine();
+    case MachineKind::FailSafe: return emu::failSafeMachine();
+    case MachineKind::Windows98: break;
   }
-  if (kind == MachineKind::FailSafe) {
-    builder.bootMode(emu::BootMode::FailSafe);
-    builder.with([](emu::Machine& m) {
-      m.registry().setText(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode",
-                           emu::DefaultMachine::kPrimaryNode);
-    });
-  }
-  return builder;
+  return emu::defaultMachine();
 }
 
 // The multi-monitor shim is process state that outlives a machine: every run

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../../emu/driver/reference_driver.h"
+#include "base/text.h"
+#include "emu/reference_driver.h"
 #include "com/display_hal.h"
-#include "device/text.h"
 #include "emu/machine.h"
 
 namespace settings_test {
@@ -67,8 +67,8 @@ class SettingsTest : public ::testing::Test {
     emu::addDisplayClassNode(registry(), kNode, std::string("Reference Display Adapter"));
     hal = new DisplayHal;
     useKind(ESC_KIND_8889);
-    copyText(hal->DeviceName, DisplayHal::kDeviceNameSize, kDevice);
-    copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, kNode);
+    copyText(hal->DeviceName, DEVICE_NAME_SIZE, kDevice);
+    copyText(hal->DriverNode, DRIVER_NODE_SIZE, kNode);
     emu::machine().clearTrace();
   }
 

@@ -1,7 +1,7 @@
 // The mode-table escapes on the wire: the exact "res0", "vwp0" and "crs0"
 // requests, records read at their offsets up to the packet's last byte, a
 // count above 256, and replies that do not carry 0x8000.
-#include "settings/mode_tables.h"
+#include "driver/mode_tables.h"
 
 #include "settings_fixture.h"
 
@@ -22,7 +22,7 @@ const Bytes kRes0Request = {
 TEST_F(ModeTablesTest, Res0IsTwentySixBytesAndAnswersTheRefreshByte) {
   driver->refreshInEffect = 85;
   BYTE refresh = 0;
-  ASSERT_TRUE(QueryCurrentRefresh(hal, &refresh));
+  ASSERT_TRUE(queryCurrentRefresh(hal, &refresh));
   EXPECT_EQ(85, refresh);
   ASSERT_EQ(1u, emu::machine().escapes().size());
   EXPECT_EQ("", emu::hexDiff(kRes0Request, emu::machine().escapes()[0].in));
@@ -62,7 +62,7 @@ TEST_F(ModeTablesTest, Vwp0CarriesTheModeAtItsOffsets) {
     emu::machine().clearTrace();
     BYTE packet[VWP0_PACKET_SIZE];
     ModeTableReply table;
-    ASSERT_TRUE(QueryViewportModeTable(hal, c.width, c.height, c.depth, c.refresh, packet, &table));
+    ASSERT_TRUE(queryViewportModeTable(hal, c.width, c.height, c.depth, c.refresh, packet, &table));
     ASSERT_EQ(1u, emu::machine().escapes().size());
     EXPECT_EQ("", emu::hexDiff(c.expected, emu::machine().escapes()[0].in));
     EXPECT_EQ(2590, emu::machine().escapes()[0].outSize);
@@ -74,7 +74,7 @@ TEST_F(ModeTablesTest, Crs0IsTheHeaderAndZeros) {
   expected.resize(2576, 0);
   BYTE packet[CRS0_PACKET_SIZE];
   ModeTableReply table;
-  ASSERT_TRUE(QueryModeTable(hal, packet, &table));
+  ASSERT_TRUE(queryModeTable(hal, packet, &table));
   ASSERT_EQ(1u, emu::machine().escapes().size());
   EXPECT_EQ("", emu::hexDiff(expected, emu::machine().escapes()[0].in));
 }
@@ -119,8 +119,8 @@ TEST_F(ModeTablesTest, FullTablesEndAtThePacketsLastByte) {
     BYTE viewportPacket[VWP0_PACKET_SIZE];
     BYTE modePacket[CRS0_PACKET_SIZE];
     ModeTableReply viewportTable, modeTable;
-    ASSERT_TRUE(QueryViewportModeTable(hal, 800, 600, 16, 60, viewportPacket, &viewportTable));
-    ASSERT_TRUE(QueryModeTable(hal, modePacket, &modeTable));
+    ASSERT_TRUE(queryViewportModeTable(hal, 800, 600, 16, 60, viewportPacket, &viewportTable));
+    ASSERT_TRUE(queryModeTable(hal, modePacket, &modeTable));
     expectFullTable(viewportTable, 40);
     expectFullTable(modeTable, 26);
     // The last record's refresh byte is the packet's last byte.
@@ -140,13 +140,13 @@ TEST_F(ModeTablesTest, OnlyStatus8000CountsAsAnswered) {
     SCOPED_TRACE(c.label);
     for (uint32_t command : {24u, 26u, 4u}) driver->answerWithStatus(command, c.status);
     BYTE refresh = 99;
-    EXPECT_FALSE(QueryCurrentRefresh(hal, &refresh));
+    EXPECT_FALSE(queryCurrentRefresh(hal, &refresh));
     EXPECT_EQ(99, refresh) << "an unanswered reply is not read";
     BYTE viewportPacket[VWP0_PACKET_SIZE];
     BYTE modePacket[CRS0_PACKET_SIZE];
     ModeTableReply table = {nullptr, 0, 77};
-    EXPECT_FALSE(QueryViewportModeTable(hal, 800, 600, 16, 60, viewportPacket, &table));
-    EXPECT_FALSE(QueryModeTable(hal, modePacket, &table));
+    EXPECT_FALSE(queryViewportModeTable(hal, 800, 600, 16, 60, viewportPacket, &table));
+    EXPECT_FALSE(queryModeTable(hal, modePacket, &table));
     EXPECT_EQ(77u, table.count);
   }
 }
@@ -156,11 +156,11 @@ TEST_F(ModeTablesTest, ADriverThatLeavesTheBufferAloneIsUnanswered) {
   BYTE refresh = 0;
   BYTE packet[VWP0_PACKET_SIZE];
   ModeTableReply table;
-  EXPECT_FALSE(QueryCurrentRefresh(hal, &refresh));
-  EXPECT_FALSE(QueryViewportModeTable(hal, 800, 600, 16, 60, packet, &table));
-  EXPECT_FALSE(QueryModeTable(hal, packet, &table));
+  EXPECT_FALSE(queryCurrentRefresh(hal, &refresh));
+  EXPECT_FALSE(queryViewportModeTable(hal, 800, 600, 16, 60, packet, &table));
+  EXPECT_FALSE(queryModeTable(hal, packet, &table));
   hal->escapeNumber = 0;  // a new object: nothing is sent
-  EXPECT_FALSE(QueryCurrentRefresh(hal, &refresh));
+  EXPECT_FALSE(queryCurrentRefresh(hal, &refresh));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ emu::DisplayDevice secondDisplay() {
 
 class ModesTest : public SettingsTest {
  protected:
-  void setDeviceName(const char* name) { copyText(hal->DeviceName, DisplayHal::kDeviceNameSize, name); }
+  void setDeviceName(const char* name) { copyText(hal->DeviceName, DEVICE_NAME_SIZE, name); }
 
   std::vector<std::string> listModes(LONG* count) {
     for (DisplayModeRecord& record : records) record = {0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE};
@@ -41,7 +41,7 @@ class ModesTest : public SettingsTest {
 };
 
 TEST_F(ModesTest, OnWindows95AllThreeAddressTheOneDisplayBeforeAnyOpen) {
-  build(emu::MachineBuilder::windows95());
+  build(emu::MachineBuilder().asWindows95());
   hal->Release();
   hal = new DisplayHal;  // a new object: no escape number, no names
   emu::machine().primaryDisplay()->modes = {{640, 480, 8, 60}, {640, 480, 8, 72}, {640, 480, 8, 75}, {800, 600, 16, 60}};

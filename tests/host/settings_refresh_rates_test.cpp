@@ -268,7 +268,7 @@ TEST_F(RefreshRatesTest, GetRefreshRateInFailSafeBootReadsTheDisplaySettings) {
   } cases[] = {{"stored 72", std::string("72"), 72}, {"no RefreshRate", std::nullopt, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    build(emu::MachineBuilder::failSafeBoot());
+    build(emu::MachineBuilder().bootMode(emu::BootMode::FailSafe));
     emu::setDisplaySettings(registry(), c.refreshRate, std::string("800,600"), std::string("16"));
     EXPECT_EQ((RateReport{HAL_SAFE_MODE, c.stored, 0}), getRate());
     EXPECT_TRUE(emu::machine().escapes().empty());
@@ -439,7 +439,7 @@ TEST_F(RefreshRatesTest, ResetInFailSafeBootClearsTheStoredResolutionsValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    build(emu::MachineBuilder::failSafeBoot());
+    build(emu::MachineBuilder().bootMode(emu::BootMode::FailSafe));
     emu::setDisplaySettings(registry(), std::string("85"), c.resolution, std::string("16"));
     const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
     const std::string modes16 = modeKey(16, c.width, c.height), modes8 = modeKey(8, c.width, c.height);
@@ -481,7 +481,7 @@ TEST_F(RefreshRatesTest, ResetInFailSafeBootWithoutAnyKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    build(emu::MachineBuilder::failSafeBoot());
+    build(emu::MachineBuilder().bootMode(emu::BootMode::FailSafe));
     emu::setDisplaySettings(registry(), std::string("85"), std::string("800,600"), std::string("16"));
     c.arrange();
     emu::machine().clearTrace();

@@ -23,9 +23,10 @@
 
 #include "client_object.h"
 #include "com/display_hal.h"
-#include "device/platform_flags.h"
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "system/multi_monitor_shim.h"
+#include "system/platform_flags.h"
 
 namespace budget {
 
@@ -280,15 +281,7 @@ inline std::string scenarioLabel(const Scenario& s) {
 
 // The machine a state starts from.
 inline emu::MachineBuilder machineFor(State state) {
-  emu::MachineBuilder builder = emu::MachineBuilder::defaultMachine();
-  if (state == State::FailSafe) {
-    builder.bootMode(emu::BootMode::FailSafe);
-    builder.with([](emu::Machine& m) {
-      m.registry().setText(HKEY_LOCAL_MACHINE, "Software\\Orvanti\\Kelvara 2.0\\KVHal", "LastDisplayNode",
-                           emu::DefaultMachine::kPrimaryNode);
-    });
-  }
-  return builder;
+  return state == State::FailSafe ? emu::failSafeMachine() : emu::defaultMachine();
 }
 
 // A new object as a client makes one (class object, CreateInstance).
@@ -297,7 +290,7 @@ using client_object::createObject;
 // Brings a new object into the state; false when the state cannot be reached.
 inline bool enterState(DisplayHal* hal, State state) {
   switch (state) {
-    case State::Closed: MultiMonitorAvailable(); return true;
+    case State::Closed: multiMonitorAvailable(); return true;
     case State::Kind1: return hal->asDevice()->Open(emu::DefaultMachine::kSecondaryName) == HAL_OK;
     case State::Kind2: return hal->asDevice()->Open(emu::DefaultMachine::kPrimaryName) == HAL_OK;
     case State::FailSafe: return hal->asDevice()->Open(emu::DefaultMachine::kPrimaryName) == HAL_SAFE_MODE;
@@ -438,7 +431,7 @@ inline std::vector<Scenario> buildScenarios() {
   row("multi-monitor shim", "first use in the process", State::Closed,
       [](DisplayHal*) {
         g_multiMonitorShim = MultiMonitorShim{};
-        return MultiMonitorAvailable() ? HAL_OK : HAL_FAIL;
+        return multiMonitorAvailable() ? HAL_OK : HAL_FAIL;
       },
       HAL_OK, shimFirstUse(), "USER32 handle, 7 look-ups, 4 metrics (plausibility); once per process");
   row("DllGetClassObject + CreateInstance", "", State::Closed,

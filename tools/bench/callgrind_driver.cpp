@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/reference_driver.h"
+#include "emu/reference_driver.h"
 #include "syscall_budget.h"
 
 // Not a tail call: callgrind must see the call return here to stop collecting.

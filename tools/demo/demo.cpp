@@ -250,7 +250,7 @@ void showDriver(Hal& hal) {
 }  // namespace
 
 int main() {
-  emu::MachineBuilder::defaultMachine().install();
+  emu::defaultMachine().install();
   printf("KVHAL on the emulated default machine (Windows 98 SE, two displays)\n");
 
   Hal hal;

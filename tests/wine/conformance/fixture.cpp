@@ -30,21 +30,12 @@ const char* const kDriverFiles[] = {"REFDRV.DRV", "REFDRV.VXD", "REFDRV2.DRV", "
 
 std::string g_dynDataFailure;
 
-struct DriverNodeSetup {
-  const char* node;
-  const char* description;
-  const char* refresh;
-};
-const DriverNodeSetup kDriverNodes[] = {
-    {kPrimaryNode, "Reference Display Adapter", "75"},
-    {kSecondaryNode, "Reference Display Adapter (Secondary)", "60"},
-};
-
 // The driver's class node: "DriverDesc", "Default" with "RefreshRate", and a
 // mode key per standard resolution and depth listing its refresh rates.
-void writeDriverNode(const DriverNodeSetup& setup) {
-  setText(HKEY_LOCAL_MACHINE, classKey(setup.node), "DriverDesc", setup.description);
-  setText(HKEY_LOCAL_MACHINE, classKey(setup.node, "Default"), "RefreshRate", setup.refresh);
+void writeDriverNode(const emu::DefaultDisplay& setup) {
+  setText(HKEY_LOCAL_MACHINE, classKey(setup.node), "DriverDesc", setup.deviceString);
+  setText(HKEY_LOCAL_MACHINE, classKey(setup.node, "Default"), "RefreshRate",
+          std::to_string(setup.current.refresh));
   const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
   for (int depth : {8, 16, 32})
     for (const auto& size : sizes) {
@@ -70,7 +61,7 @@ void writeMonitor() {
 }
 
 void writeDefaultMachine() {
-  for (const auto& setup : kDriverNodes) writeDriverNode(setup);
+  for (const auto& setup : emu::defaultDisplays()) writeDriverNode(setup);
   setText(HKEY_LOCAL_MACHINE, kDisplaySettings, "RefreshRate", "75");
   setText(HKEY_LOCAL_MACHINE, kDisplaySettings, "Resolution", "1024,768");
   setText(HKEY_LOCAL_MACHINE, kDisplaySettings, "BitsPerPixel", "16");

@@ -43,12 +43,12 @@ HRESULT dllCanUnloadNow();
 // ---- registry ----------------------------------------------------------------
 // Paths are below HKEY_LOCAL_MACHINE unless a root is given.
 const char* const kClassRoot = "System\\CurrentControlSet\\Services\\Class";
-const char* const kProductKey = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
 const char* const kDisplaySettings = "Config\\0001\\Display\\Settings";
-const char* const kPrimaryName = "\\\\.\\Display1";    // escape 8889, kind 2
-const char* const kSecondaryName = "\\\\.\\Display2";  // escape 8888, kind 1
-const char* const kPrimaryNode = "Display\\0000";
-const char* const kSecondaryNode = "Display\\0001";
+using emu::kProductKey;
+const char* const kPrimaryName = emu::DefaultMachine::kPrimaryName;      // escape 8889, kind 2
+const char* const kSecondaryName = emu::DefaultMachine::kSecondaryName;  // escape 8888, kind 1
+const char* const kPrimaryNode = emu::DefaultMachine::kPrimaryNode;
+const char* const kSecondaryNode = emu::DefaultMachine::kSecondaryNode;
 
 // "System\CurrentControlSet\Services\Class\<node>" with "\<below>" when given.
 std::string classKey(const std::string& node, const std::string& below = "");

@@ -52,34 +52,15 @@ void storeU32(void* base, size_t offset, uint32_t value) {
 std::map<uintptr_t, std::string> g_dcs;  // fake context -> display name
 uintptr_t g_nextDc = 0x00DC0000;
 
-bool sameSizeAndDepth(const emu::DisplayMode& a, const emu::DisplayMode& b) {
-  return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel;
-}
-
-// The listed mode a DEVMODE asks for, over the mode in effect (as the
-// emulated machine resolves it): a frequency not given keeps the current
-// refresh when the new mode lists it; 0, 0xFFFFFFFF or none listed at the
-// current refresh give the lowest listed refresh.
-std::optional<emu::DisplayMode> resolveMode(const TestDisplay& display, const uint8_t* devMode) {
-  emu::DisplayMode wanted = display.current;
+// The fields the DEVMODE marks as given, read at their offsets.
+emu::ModeRequest modeRequestOf(const uint8_t* devMode) {
+  emu::ModeRequest request;
   DWORD fields = loadU32(devMode + kDmFields);
-  if (fields & DM_PELSWIDTH) wanted.width = loadU32(devMode + kDmPelsWidth);
-  if (fields & DM_PELSHEIGHT) wanted.height = loadU32(devMode + kDmPelsHeight);
-  if (fields & DM_BITSPERPEL) wanted.bitsPerPixel = loadU32(devMode + kDmBitsPerPel);
-  bool frequencyGiven = (fields & DM_DISPLAYFREQUENCY) != 0;
-  DWORD frequency = loadU32(devMode + kDmDisplayFrequency);
-  if (frequencyGiven && frequency != 0 && frequency != 0xFFFFFFFFu) {
-    for (const auto& mode : display.modes)
-      if (sameSizeAndDepth(mode, wanted) && mode.refresh == frequency) return mode;
-    return std::nullopt;
-  }
-  std::optional<emu::DisplayMode> lowest;
-  for (const auto& mode : display.modes) {
-    if (!sameSizeAndDepth(mode, wanted)) continue;
-    if (!frequencyGiven && mode.refresh == display.current.refresh) return mode;
-    if (!lowest || mode.refresh < lowest->refresh) lowest = mode;
-  }
-  return lowest;
+  if (fields & DM_PELSWIDTH) request.width = loadU32(devMode + kDmPelsWidth);
+  if (fields & DM_PELSHEIGHT) request.height = loadU32(devMode + kDmPelsHeight);
+  if (fields & DM_BITSPERPEL) request.bitsPerPixel = loadU32(devMode + kDmBitsPerPel);
+  if (fields & DM_DISPLAYFREQUENCY) request.frequency = loadU32(devMode + kDmDisplayFrequency);
+  return request;
 }
 
 LONG changeMode(const char* function, std::optional<std::string> device, bool named,
@@ -97,7 +78,8 @@ LONG changeMode(const char* function, std::optional<std::string> device, bool na
     result = *g_system.modeChangeAnswer;
   } else if (display == nullptr || devMode == nullptr) {
     result = DISP_CHANGE_BADPARAM;  // "Display", "" and unknown names
-  } else if (auto mode = resolveMode(*display, reinterpret_cast<const uint8_t*>(devMode))) {
+  } else if (auto mode = emu::resolveMode(display->modes, display->current,
+                                          modeRequestOf(reinterpret_cast<const uint8_t*>(devMode)))) {
     display->current = *mode;
     for (auto& driver : display->drivers) driver->modeChanged(*mode);
     result = DISP_CHANGE_SUCCESSFUL;
@@ -364,34 +346,16 @@ const Replacement kReplacements[] = {
 
 // ---- the default machine ---------------------------------------------------------
 
-std::vector<emu::DisplayMode> standardModes() {
-  std::vector<emu::DisplayMode> modes;
-  const uint32_t sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
-  for (uint32_t depth : {8u, 16u, 32u})
-    for (const auto& size : sizes)
-      for (uint32_t refresh : {60u, 75u, 85u}) modes.push_back({size[0], size[1], depth, refresh});
-  return modes;
-}
-
-TestDisplay makeDisplay(const char* name, const char* deviceString, DWORD stateFlags,
-                        emu::DisplayMode current, int escape, const char* node,
-                        const char* file1, const char* file2) {
+// One display of the default machine with its reference driver.
+TestDisplay makeDisplay(const emu::DefaultDisplay& setup) {
   TestDisplay display;
-  display.name = name;
-  display.deviceString = deviceString;
-  display.stateFlags = stateFlags;
-  display.modes = standardModes();
-  display.current = current;
-  auto driver = std::make_shared<emu::ReferenceDriver>();
-  driver->escapeNumber = escape;
-  driver->facts.description = deviceString;
-  driver->facts.registryNode = node;
-  driver->facts.file1 = file1;
-  driver->facts.file2 = file2;
-  for (const auto& mode : display.modes)
-    driver->modeTable.records.push_back(emu::ReferenceDriver::ModeRecord{
-        mode.width, mode.height, uint8_t(mode.bitsPerPixel), uint8_t(mode.refresh)});
-  driver->modeChanged(current);
+  display.name = setup.name;
+  display.deviceString = setup.deviceString;
+  display.stateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (setup.primary ? DISPLAY_DEVICE_PRIMARY_DEVICE : 0);
+  display.modes = emu::standardModes();
+  display.current = setup.current;
+  auto driver = emu::makeDefaultDriver(setup, display.modes);
+  driver->modeChanged(setup.current);
   display.drivers.push_back(driver);
   return display;
 }
@@ -402,14 +366,7 @@ uint32_t EscapeRecord::command() const { return in.size() >= 4 ? loadU32(in.data
 
 void TestSystem::reset() {
   displays.clear();
-  displays.push_back(makeDisplay("\\\\.\\Display1", "Reference Display Adapter",
-                                 DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_PRIMARY_DEVICE,
-                                 {1024, 768, 16, 75}, emu::ReferenceDriver::kEscape8889,
-                                 "Display\\0000", "REFDRV.DRV", "REFDRV.VXD"));
-  displays.push_back(makeDisplay("\\\\.\\Display2", "Reference Display Adapter (Secondary)",
-                                 DISPLAY_DEVICE_ATTACHED_TO_DESKTOP, {800, 600, 16, 60},
-                                 emu::ReferenceDriver::kEscape8888, "Display\\0001",
-                                 "REFDRV2.DRV", "REFDRV2.VXD"));
+  for (const auto& setup : emu::defaultDisplays()) displays.push_back(makeDisplay(setup));
   cleanBoot = 0;
   version.reset();
   modeChangeAnswer.reset();

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reference_driver.h"
+#include "emu/default_machine.h"
 
 namespace conformance {
 

@@ -8,7 +8,7 @@
 #include "host_backend.h"
 #include "machine_folder.h"
 #include "output.h"
-#include "regedit4.h"
+#include "emu/regedit4.h"
 
 namespace kvctl {
 

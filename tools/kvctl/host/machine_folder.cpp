@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/reference_driver.h"
-#include "regedit4.h"
+#include "emu/reference_driver.h"
+#include "emu/regedit4.h"
 
 namespace kvctl {
 
@@ -19,47 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDescriptionVersion = 1;
-
-// --- Presets -----------------------------------------------------------------
-
-// A normal boot before this one recorded the primary's driver node, as Open
-// does: that is what the library answers from in fail-safe boot.
-void recordLastNormalBoot(emu::Machine& m) {
-  const char* key = "Software\\Orvanti\\Kelvara 2.0\\KVHal";
-  std::vector<uint8_t> node(255, 0), rate(32, 0);
-  std::string nodeText = emu::DefaultMachine::kPrimaryNode;
-  std::copy(nodeText.begin(), nodeText.end(), node.begin());
-  rate[0] = '7';
-  rate[1] = '5';
-  m.registry().setValue(HKEY_LOCAL_MACHINE, key, "LastDisplayNode", REG_SZ, node);
-  m.registry().setValue(HKEY_LOCAL_MACHINE, key, "LastRefreshRate", REG_SZ, rate);
-}
-
-emu::MachineBuilder presetBuilder(const std::string& preset) {
-  emu::MachineBuilder builder = emu::MachineBuilder::defaultMachine();
-  if (preset == "win95") {
-    // One display on Windows 95: no multi-monitor functions, no
-    // ChangeDisplaySettingsExA, no virtual-screen metrics.
-    builder.version(emu::WindowsVersion::windows95())
-        .withoutMultiMonitorFunctions()
-        .withoutUser32Function("ChangeDisplaySettingsExA")
-        .with([](emu::Machine& m) {
-          m.setVirtualScreenMetrics(false);
-          auto& displays = m.displays();
-          if (displays.size() > 1) displays.erase(displays.begin() + 1);
-        });
-  } else if (preset == "failsafe") {
-    builder.bootMode(emu::BootMode::FailSafe).with(recordLastNormalBoot);
-  } else if (preset == "nodriver") {
-    // Drivers that answer neither escape 8889 nor 8888.
-    builder.with([](emu::Machine& m) {
-      for (auto& display : m.displays()) {
-        if (auto* driver = dynamic_cast<emu::ReferenceDriver*>(display.driver.get())) driver->escapeNumber = 0;
-      }
-    });
-  }
-  return builder;
-}
 
 // --- Description: small pieces ----------------------------------------------------
 
@@ -305,16 +264,11 @@ bool writeWholeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-const std::vector<std::string>& presetNames() {
-  static const std::vector<std::string> names = {"default", "win95", "failsafe", "nodriver"};
-  return names;
-}
+const std::vector<std::string>& presetNames() { return emu::machinePresetNames(); }
 
 std::unique_ptr<emu::Machine> buildPreset(const std::string& preset) {
-  for (const std::string& name : presetNames()) {
-    if (name == preset) return presetBuilder(preset).build();
-  }
-  return nullptr;
+  std::optional<emu::MachineBuilder> builder = emu::machinePreset(preset);
+  return builder ? builder->build() : nullptr;
 }
 
 json describeMachine(const emu::Machine& m, const std::string& preset) {

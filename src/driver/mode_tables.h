@@ -8,7 +8,7 @@
 // holds is read as 256.
 #pragma once
 
-#include "com/display_hal.h"
+#include "driver/device_state.h"
 #include "platform.h"
 
 const DWORD RES0_PACKET_SIZE = 26;
@@ -36,13 +36,13 @@ struct ModeTableReply {
 ModeTableRecord readModeTableRecord(const ModeTableReply& table, DWORD index);
 
 // "res0": the refresh rate in effect (reply byte 25).
-bool QueryCurrentRefresh(const DisplayHal* hal, BYTE* refresh);
+bool queryCurrentRefresh(const DeviceState* device, BYTE* refresh);
 
 // "vwp0" for the given mode, in `packet` of VWP0_PACKET_SIZE bytes. Depth
 // and refresh travel as their low 8 bits. On an answer, `table` describes
 // the reply's records.
-bool QueryViewportModeTable(const DisplayHal* hal, DWORD width, DWORD height, DWORD bitsPerPixel,
+bool queryViewportModeTable(const DeviceState* device, DWORD width, DWORD height, DWORD bitsPerPixel,
                             DWORD refresh, BYTE* packet, ModeTableReply* table);
 
 // "crs0", in `packet` of CRS0_PACKET_SIZE bytes.
-bool QueryModeTable(const DisplayHal* hal, BYTE* packet, ModeTableReply* table);
+bool queryModeTable(const DeviceState* device, BYTE* packet, ModeTableReply* table);

@@ -3,7 +3,8 @@
 // the capability test.
 #pragma once
 
-#include "com/display_hal.h"
+#include "driver/device_state.h"
+#include "kvhal.h"
 #include "platform.h"
 
 // Escape numbers the driver may answer; Open tries 8889 first.
@@ -53,29 +54,24 @@ const DWORD TAG_CRS0 = 0x30737263;
 const DWORD TAG_MOA0 = 0x30616F6D;
 const DWORD TAG_GAM0 = 0x306D6167;
 
-// Whether a DeviceName addresses the primary display without naming a
-// device: empty, or "Display" in any letter case. The system knows no device
-// of those names, so every call that would pass one passes none instead.
-bool addressesPrimaryDisplay(const CHAR* deviceName);
-
-// Sends `buffer` (declared as `size` bytes, in and out) to the device named
-// by the object's DeviceName, on a fresh device context, with
-// `escapeNumber`. Always answers true: the reply's status dword is the only
-// judge. Escape number 0 (no driver chosen) sends nothing and makes no
-// context, so the status stays as the caller left it.
-bool EscapeChannel(const DisplayHal* hal, DWORD escapeNumber, BYTE* buffer, DWORD size);
+// Sends `buffer` (declared as `size` bytes, in and out) to the device
+// `deviceName` (a DeviceName), on a fresh device context, with
+// `escapeNumber`. Nothing the system answers is examined: the reply's status
+// dword is the only judge. Escape number 0 (no driver chosen) sends nothing
+// and makes no context, so the status stays as the caller left it.
+void EscapeChannel(const CHAR* deviceName, DWORD escapeNumber, BYTE* buffer, DWORD size);
 
 // 1 (ESC_KIND_8888) for 8888, 2 (ESC_KIND_8889) for 8889, else 0.
-int EscapeKind(const DisplayHal* hal);
+int EscapeKind(const DeviceState* device);
 
 // Whether the driver's capability map marks `command` as supported.
-bool IsCommandSupported(const DisplayHal* hal, DWORD command);
+bool isCommandSupported(const DeviceState* device, DWORD command);
 
 // Clears `size` bytes of `packet` and writes the command and the tag.
 void beginPacket(BYTE* packet, DWORD size, DWORD command, DWORD tag);
 
-// Sends a packet with the object's escape number; true when the driver
+// Sends a packet to the device with its escape number; true when the driver
 // carried it out (status ESCAPE_STATUS_OK).
-bool sendPacket(const DisplayHal* hal, BYTE* packet, DWORD size);
+bool sendPacket(const DeviceState* device, BYTE* packet, DWORD size);
 
 bool replyIsOk(const BYTE* packet);

@@ -1,4 +1,4 @@
-#include "device/text.h"
+#include "base/text.h"
 
 DWORD textLength(const CHAR* text, DWORD limit) {
   DWORD n = 0;

@@ -6,32 +6,22 @@
 // the refresh rate in effect under the product key. An Open that fails in a
 // normal boot leaves no driver behind (escape number 0, no capability map),
 // so no later method can reach one driver while storing under another's node.
+#include "base/bytes.h"
+#include "base/text.h"
 #include "com/display_hal.h"
-#include "device/bytes.h"
-#include "device/escape_channel.h"
-#include "device/platform_flags.h"
-#include "device/registry_key.h"
-#include "device/text.h"
+#include "driver/connection.h"
+#include "driver/escape_channel.h"
+#include "settings/locations.h"
+#include "settings/registry_key.h"
+#include "system/display_names.h"
+#include "system/multi_monitor_shim.h"
+#include "system/platform_flags.h"
 
 namespace {
-
-// "own0" identification packet: 20 bytes; the probe declares only 4.
-const DWORD IDENTIFY_PACKET_SIZE = 20;
-const DWORD PROBE_DECLARED_SIZE = 4;
-const DWORD IDENTIFY_INTERFACE_ID_OFFSET = 12;
-const DWORD IDENTIFY_COMMAND_COUNT_OFFSET = 16;
-
-// The protocol numbers its commands below 32; a driver that claims more than
-// 65535 is not believed (its map would cost the client's process up to
-// 512 MiB and a buffer of that size through the escape).
-const DWORD MAX_COMMAND_COUNT = 0xFFFF;
 
 // Data lengths of the values recorded for the primary display.
 const DWORD LAST_DISPLAY_NODE_SIZE = 255;
 const DWORD LAST_REFRESH_RATE_SIZE = 32;
-
-const CHAR kDisplayName[] = "Display";
-const CHAR kFirstDisplayName[] = "\\\\.\\Display1";
 
 // The first four fields of DISPLAY_DEVICEA: the 168-byte form, all that
 // Windows 98 knows.
@@ -46,89 +36,20 @@ static_assert(offsetof(DisplayDevice168, DeviceName) == 4, "DeviceName");
 static_assert(offsetof(DisplayDevice168, DeviceString) == 36, "DeviceString");
 static_assert(offsetof(DisplayDevice168, StateFlags) == 164, "StateFlags");
 
-// 8-byte header, one bit per command rounded up to whole bytes, one byte
-// more. `count` is at least 1, so the unsigned arithmetic cannot wrap.
-DWORD capabilityBufferSize(DWORD count) { return 10 + (count - 1) / 8; }
-
-// One probe exchange; the driver is ours when it answers with our interface
-// identifier and a non-zero command count.
-bool probeAccepts(const DisplayHal* hal, DWORD escapeNumber, BYTE* packet) {
-  if (!EscapeChannel(hal, escapeNumber, packet, PROBE_DECLARED_SIZE)) return false;
-  return replyIsOk(packet) && readU32le(packet, IDENTIFY_INTERFACE_ID_OFFSET) == DRIVER_INTERFACE_ID &&
-         readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET) != 0;
-}
-
-// The escape number the driver accepts, 8889 tried first; 0 for none.
-DWORD probeEscapeNumber(const DisplayHal* hal) {
-  BYTE packet[IDENTIFY_PACKET_SIZE];
-  beginPacket(packet, sizeof packet, CMD_IDENTIFY, TAG_OWN0);
-  if (probeAccepts(hal, ESCAPE_NUMBER_8889, packet)) return ESCAPE_NUMBER_8889;
-  // The second exchange resends the buffer as the first one left it.
-  if (probeAccepts(hal, ESCAPE_NUMBER_8888, packet)) return ESCAPE_NUMBER_8888;
-  return 0;
-}
-
-// The identification exchange at full size: the number of commands the
-// capability map covers, 0 when the driver does not answer.
-DWORD identifyCommandCount(const DisplayHal* hal) {
-  BYTE packet[IDENTIFY_PACKET_SIZE];
-  beginPacket(packet, sizeof packet, CMD_IDENTIFY, TAG_OWN0);
-  if (!sendPacket(hal, packet, sizeof packet)) return 0;
-  return readU32le(packet, IDENTIFY_COMMAND_COUNT_OFFSET);
-}
-
-// Allocates the capability buffer (movable, zero-initialised, kept locked),
-// hands it to the object and asks the driver to fill it with command 2.
-bool fetchCapabilityMap(DisplayHal* hal, DWORD count) {
-  DWORD size = capabilityBufferSize(count);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  if (block == nullptr) return false;
-  BYTE* map = (BYTE*)GlobalLock(block);
-  if (map == nullptr) {
-    GlobalFree(block);
-    return false;
-  }
-  hal->capabilityMap = map;
-  hal->capabilityCount = count;
-  writeU32le(map, PACKET_COMMAND_OFFSET, CMD_CAPABILITIES);
-  return sendPacket(hal, map, size);
-}
-
-// Probe, identification and capability map; on false the caller drops
-// whatever was set.
-bool connectDriver(DisplayHal* hal) {
-  hal->releaseCapabilityMap();
-  hal->escapeNumber = probeEscapeNumber(hal);
-  if (hal->escapeNumber == 0) return false;
-  DWORD count = identifyCommandCount(hal);
-  if (count == 0 || count > MAX_COMMAND_COUNT) return false;
-  return fetchCapabilityMap(hal, count);
-}
-
-void dropDriver(DisplayHal* hal) {
-  hal->escapeNumber = 0;
-  hal->releaseCapabilityMap();
-}
-
 // The driver's registry node, by information number 18. GetInfo writes up
 // to KVHAL_INFO_TEXT_SIZE bytes; a node the driver can report (at most 256
 // characters) fits DriverNode whole.
 void readDriverNode(DisplayHal* hal) {
   CHAR node[KVHAL_INFO_TEXT_SIZE];
   hal->asDriverInfo()->GetInfo(KVHAL_INFO_REGISTRY_NODE, node);
-  copyText(hal->DriverNode, DisplayHal::kDriverNodeSize, node);
-}
-
-// Only these two exact spellings count as the primary display.
-bool isPrimaryDisplayName(const CHAR* name) {
-  return equalsExact(name, kFirstDisplayName) || equalsExact(name, kDisplayName);
+  copyText(hal->DriverNode, DRIVER_NODE_SIZE, node);
 }
 
 // Records "LastDisplayNode" and "LastRefreshRate" under the product key,
 // each from a zero-filled buffer of its fixed data length.
 void recordPrimaryDisplay(DisplayHal* hal) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.CreateKey(kProductKey)) return;
+  if (!key.CreateKey(PRODUCT_KEY)) return;
   LONG storedChoice = 0;
   LONG rateInEffect = 0;
   hal->asMonitor()->GetRefreshRate(&storedChoice, &rateInEffect);
@@ -138,8 +59,8 @@ void recordPrimaryDisplay(DisplayHal* hal) {
   CHAR node[LAST_DISPLAY_NODE_SIZE];
   clearBytes(node, sizeof node);
   copyBytes(node, hal->DriverNode, textLength(hal->DriverNode, sizeof node));
-  key.WriteText(kValueLastDisplayNode, node, sizeof node);
-  key.WriteText(kValueLastRefreshRate, rate, sizeof rate);
+  key.WriteText(VALUE_LAST_DISPLAY_NODE, node, sizeof node);
+  key.WriteText(VALUE_LAST_REFRESH_RATE, rate, sizeof rate);
   key.CloseKey();
 }
 
@@ -147,8 +68,8 @@ void recordPrimaryDisplay(DisplayHal* hal) {
 // normal boot stands in. The object counts as open either way.
 HalResult openFailSafe(DisplayHal* hal) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (key.OpenKey(kProductKey)) {
-    key.ReadText(kValueLastDisplayNode, hal->DriverNode, LAST_DISPLAY_NODE_SIZE, "");
+  if (key.OpenKey(PRODUCT_KEY)) {
+    key.ReadText(VALUE_LAST_DISPLAY_NODE, hal->DriverNode, LAST_DISPLAY_NODE_SIZE, "");
     key.CloseKey();
   }
   hal->opened = 1;
@@ -166,8 +87,8 @@ LONG learnEscapeKind(DisplayHal* hal, const CHAR* name) {
 
 // Windows 95: the one display, described by its driver.
 void listSingleDisplay(DisplayHal* hal, DisplayDeviceRecord* record) {
-  copyText(record->Name, sizeof record->Name, kDisplayName);
-  if (hal->asDevice()->Open(kDisplayName) == HAL_OK) {
+  copyText(record->Name, sizeof record->Name, DISPLAY_DRIVER_NAME);
+  if (hal->asDevice()->Open(DISPLAY_DRIVER_NAME) == HAL_OK) {
     hal->asDriverInfo()->GetInfo(KVHAL_INFO_DESCRIPTION, record->Description);
     record->EscapeKind = EscapeKind(hal);
     hal->asDevice()->Close();
@@ -193,7 +114,7 @@ LONG listDisplayDevices(DisplayHal* hal, DisplayDeviceRecord* records) {
   device.cb = sizeof device;
   DWORD listed = 0;
   while (listed < KVHAL_MAX_DEVICES &&
-         ShimEnumDisplayDevices(nullptr, listed, (PDISPLAY_DEVICEA)&device, 0)) {
+         shimEnumDisplayDevices(nullptr, listed, (PDISPLAY_DEVICEA)&device, 0)) {
     fillDeviceRecord(hal, &records[listed], device);
     ++listed;
   }
@@ -216,24 +137,24 @@ HalResult STDMETHODCALLTYPE DisplayHal::EnumDevices(LONG* count, DisplayDeviceRe
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::Open(const CHAR* name) {
-  const CHAR* deviceName = name != nullptr ? name : kDisplayName;
+  const CHAR* deviceName = name != nullptr ? name : DISPLAY_DRIVER_NAME;
   // A name DeviceName cannot hold whole is refused before anything changes.
-  if (textLength(deviceName, kDeviceNameSize) >= kDeviceNameSize) return HAL_FAIL;
+  if (textLength(deviceName, DEVICE_NAME_SIZE) >= DEVICE_NAME_SIZE) return HAL_FAIL;
   if (opened) Close();
   if (PlatformFlags() & PF_SAFE_BOOT) return openFailSafe(this);
-  copyText(DeviceName, kDeviceNameSize, deviceName);
+  copyText(DeviceName, DEVICE_NAME_SIZE, deviceName);
   if (!connectDriver(this)) {
     dropDriver(this);
     return HAL_FAIL;
   }
   readDriverNode(this);
-  if (isPrimaryDisplayName(deviceName)) recordPrimaryDisplay(this);
+  if (recordsAsPrimaryDisplay(deviceName)) recordPrimaryDisplay(this);
   opened = 1;
   return HAL_OK;
 }
 
 HalResult STDMETHODCALLTYPE DisplayHal::Close() {
-  clearBytes(DeviceName, kDeviceNameSize);
+  clearBytes(DeviceName, DEVICE_NAME_SIZE);
   opened = 0;
   escapeNumber = 0;
   releaseCapabilityMap();

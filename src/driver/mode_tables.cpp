@@ -1,8 +1,8 @@
 // The mode-table escapes "res0", "vwp0" and "crs0".
-#include "settings/mode_tables.h"
+#include "driver/mode_tables.h"
 
-#include "device/bytes.h"
-#include "device/escape_channel.h"
+#include "base/bytes.h"
+#include "driver/escape_channel.h"
 
 namespace {
 
@@ -53,30 +53,30 @@ ModeTableRecord readModeTableRecord(const ModeTableReply& table, DWORD index) {
   return record;
 }
 
-bool QueryCurrentRefresh(const DisplayHal* hal, BYTE* refresh) {
+bool queryCurrentRefresh(const DeviceState* device, BYTE* refresh) {
   BYTE packet[RES0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, CMD_CURRENT_RESOLUTION, TAG_RES0);
   writeU32le(packet, RES0_FLAGS_OFFSET, RES0_FLAGS);
-  if (!sendPacket(hal, packet, sizeof packet)) return false;
+  if (!sendPacket(device, packet, sizeof packet)) return false;
   *refresh = readU8(packet, RES0_REFRESH_OFFSET);
   return true;
 }
 
-bool QueryViewportModeTable(const DisplayHal* hal, DWORD width, DWORD height, DWORD bitsPerPixel,
+bool queryViewportModeTable(const DeviceState* device, DWORD width, DWORD height, DWORD bitsPerPixel,
                             DWORD refresh, BYTE* packet, ModeTableReply* table) {
   beginPacket(packet, VWP0_PACKET_SIZE, CMD_VIEWPORT_MODE_TABLE, TAG_VWP0);
   writeU32le(packet, VWP0_WIDTH_OFFSET, width);
   writeU32le(packet, VWP0_HEIGHT_OFFSET, height);
   writeU8(packet, VWP0_DEPTH_OFFSET, (BYTE)bitsPerPixel);
   writeU8(packet, VWP0_REFRESH_OFFSET, (BYTE)refresh);
-  if (!sendPacket(hal, packet, VWP0_PACKET_SIZE)) return false;
+  if (!sendPacket(device, packet, VWP0_PACKET_SIZE)) return false;
   describeTable(packet, VWP0_COUNT_OFFSET, VWP0_RECORDS_OFFSET, table);
   return true;
 }
 
-bool QueryModeTable(const DisplayHal* hal, BYTE* packet, ModeTableReply* table) {
+bool queryModeTable(const DeviceState* device, BYTE* packet, ModeTableReply* table) {
   beginPacket(packet, CRS0_PACKET_SIZE, CMD_MODE_TABLE, TAG_CRS0);
-  if (!sendPacket(hal, packet, CRS0_PACKET_SIZE)) return false;
+  if (!sendPacket(device, packet, CRS0_PACKET_SIZE)) return false;
   describeTable(packet, CRS0_COUNT_OFFSET, CRS0_RECORDS_OFFSET, table);
   return true;
 }

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "emu/machine.h"
+#include "emu/registry.h"
 
 namespace emu {
 

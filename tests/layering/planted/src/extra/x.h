@@ -1,0 +1,2 @@
+// Planted: a folder the layers do not name.
+#include "seam.h"

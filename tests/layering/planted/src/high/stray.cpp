@@ -1,0 +1,2 @@
+// Planted: outside the tree, but not the seam.
+#include "outside.h"

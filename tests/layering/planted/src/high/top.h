@@ -1,0 +1,2 @@
+// Allowed: a lower layer.
+#include "low/a.h"

@@ -1,0 +1,2 @@
+// Planted: a lower layer includes a higher one.
+#include "high/top.h"

@@ -1,0 +1,3 @@
+// The seam may include what lies outside the tree.
+#include "outside.h"
+#include "public.h"
