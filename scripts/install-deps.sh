@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the Debian packages the builds and tests need: the host tools, the
-# mingw-w64 i686 cross compiler and 32-bit Wine.
+# mingw-w64 i686 cross compiler, 32-bit Wine, and the IDL compiler (widl,
+# from mingw-w64-tools) with the system IDL files it imports (libwine-dev).
 #   install-deps.sh        everything (the test command)
 #   install-deps.sh host   only what the host build needs (the main job)
 # Runs apt only as root and only for what is missing; otherwise says what to
@@ -8,8 +9,8 @@
 set -u
 HOST_PACKAGES="cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev \
 clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev"
-WINDOWS_PACKAGES="g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev wine"
-I386_PACKAGES="wine32:i386"
+WINDOWS_PACKAGES="g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools wine"
+I386_PACKAGES="wine32:i386 libwine-dev:i386"
 
 case "${1:-all}" in
   host) wanted="$HOST_PACKAGES" ;;

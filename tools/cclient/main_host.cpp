@@ -4,11 +4,11 @@
 // class factory, as COM would hand it out.
 #include <stdio.h>
 
-#include "emu/machine.h"
+#include "emu/presets.h"
 #include "session.h"
 
 int main() {
-  emu::MachineBuilder::defaultMachine().install();
+  emu::defaultMachine().install();
   IClassFactory* factory = nullptr;
   IDisplayDevices* devices = nullptr;
   HRESULT hr = DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, reinterpret_cast<void**>(&factory));
