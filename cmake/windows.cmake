@@ -4,8 +4,12 @@
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
 # point DllMain. src/windows/ supplies what the compiler still refers to
 # (memset, memcpy, memmove, __cxa_pure_virtual, the global operator delete of
-# deleting destructors), the export file and the version resource. Sections
-# unused by the exports are dropped (--gc-sections). Static libgcc is linked for
+# deleting destructors), the export file, the version resource and the type
+# library. Functions unused by the exports are dropped (--gc-sections). For
+# size: no frame pointer; the 4-byte stack alignment that Win32 guarantees
+# (nothing here needs more); and no per-variable data sections, with which
+# mingw's gcc puts zero-initialised variables in .data instead of .bss, a
+# whole file-aligned section for a few counters. Static libgcc is linked for
 # compiler helpers (stack probes, 64-bit arithmetic); it imports nothing.
 enable_language(RC)
 
@@ -30,7 +34,7 @@ target_include_directories(KVHal PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT
 target_compile_options(KVHal PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fno-ident -ffunction-sections -fdata-sections
+    -fno-ident -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2
     -Wall -Wextra>)
 target_link_options(KVHal PRIVATE
   -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp

@@ -308,7 +308,7 @@ MIDL_INTERFACE("4b5d1c82-2e63-4a7f-9b21-5c0d7e4a1103")
 IDisplayDevice : public IUnknown
 {
     virtual HalResult STDMETHODCALLTYPE Open(
-        const CHAR *name) = 0;
+        LPCSTR name) = 0;
 
     virtual HalResult STDMETHODCALLTYPE Close(
         ) = 0;
@@ -336,7 +336,7 @@ typedef struct IDisplayDeviceVtbl {
     /*** IDisplayDevice methods ***/
     HalResult (STDMETHODCALLTYPE *Open)(
         IDisplayDevice *This,
-        const CHAR *name);
+        LPCSTR name);
 
     HalResult (STDMETHODCALLTYPE *Close)(
         IDisplayDevice *This);
@@ -369,7 +369,7 @@ static FORCEINLINE ULONG IDisplayDevice_Release(IDisplayDevice* This) {
     return This->lpVtbl->Release(This);
 }
 /*** IDisplayDevice methods ***/
-static FORCEINLINE HalResult IDisplayDevice_Open(IDisplayDevice* This,const CHAR *name) {
+static FORCEINLINE HalResult IDisplayDevice_Open(IDisplayDevice* This,LPCSTR name) {
     return This->lpVtbl->Open(This,name);
 }
 static FORCEINLINE HalResult IDisplayDevice_Close(IDisplayDevice* This) {
@@ -396,7 +396,7 @@ IDriverInfo : public IUnknown
 {
     virtual HalResult STDMETHODCALLTYPE GetInfo(
         LONG number,
-        CHAR *text) = 0;
+        LPSTR text) = 0;
 
 };
 #ifdef __CRT_UUID_DECL
@@ -422,7 +422,7 @@ typedef struct IDriverInfoVtbl {
     HalResult (STDMETHODCALLTYPE *GetInfo)(
         IDriverInfo *This,
         LONG number,
-        CHAR *text);
+        LPSTR text);
 
     END_INTERFACE
 } IDriverInfoVtbl;
@@ -451,7 +451,7 @@ static FORCEINLINE ULONG IDriverInfo_Release(IDriverInfo* This) {
     return This->lpVtbl->Release(This);
 }
 /*** IDriverInfo methods ***/
-static FORCEINLINE HalResult IDriverInfo_GetInfo(IDriverInfo* This,LONG number,CHAR *text) {
+static FORCEINLINE HalResult IDriverInfo_GetInfo(IDriverInfo* This,LONG number,LPSTR text) {
     return This->lpVtbl->GetInfo(This,number,text);
 }
 #endif

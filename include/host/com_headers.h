@@ -22,6 +22,8 @@ typedef int32_t LONG;
 typedef uint32_t ULONG;
 typedef int32_t BOOL;
 typedef char CHAR;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
 typedef int32_t HRESULT;
 typedef struct GUID {
   DWORD Data1;
