@@ -18,8 +18,8 @@
 
 namespace {
 
-const reliability::MachineKind kMachines[] = {reliability::MachineKind::Windows98, reliability::MachineKind::Windows95,
-                                              reliability::MachineKind::FailSafe};
+const support::MachineKind kMachines[] = {support::MachineKind::Windows98, support::MachineKind::Windows95,
+                                              support::MachineKind::FailSafe};
 
 std::string deviceName(fuzz::Input& in, bool* isNull) {
   static const char* const known[] = {emu::DefaultMachine::kPrimaryName, emu::DefaultMachine::kSecondaryName,
@@ -63,16 +63,16 @@ void addSystemLists(emu::MachineBuilder& builder, uint8_t shape, fuzz::Input& in
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
   uint8_t shape = input.u8();
-  reliability::MachineKind kind = kMachines[(shape & 3) % 3];
-  emu::MachineBuilder builder = reliability::machineBuilder(kind);
+  support::MachineKind kind = kMachines[(shape & 3) % 3];
+  emu::MachineBuilder builder = support::machineBuilder(kind);
   addSystemLists(builder, shape, input);
   DisplayHal* hal = fuzz::beginSession(kind, &builder);
-  const std::vector<reliability::Method>& table = reliability::methods();
+  const std::vector<support::Method>& table = support::methods();
 
   for (int calls = 0; !input.empty() && calls < 64; ++calls) {
     uint8_t control = input.u8();
-    const reliability::Method& m = table[(control & 31) % table.size()];
-    reliability::Arguments a;
+    const support::Method& m = table[(control & 31) % table.size()];
+    support::Arguments a;
     a.nullOutputs = (control & 0x80) != 0;
     std::string name;
     BYTE ramp[3][KVHAL_GAMMA_ENTRIES];

@@ -65,8 +65,8 @@ class FuzzedDriver : public emu::DisplayDriver {
   fuzz::Input& input_;
 };
 
-const reliability::MachineKind kMachines[] = {reliability::MachineKind::Windows98, reliability::MachineKind::Windows95,
-                                              reliability::MachineKind::FailSafe};
+const support::MachineKind kMachines[] = {support::MachineKind::Windows98, support::MachineKind::Windows95,
+                                              support::MachineKind::FailSafe};
 const char* const kNames[] = {emu::DefaultMachine::kPrimaryName, emu::DefaultMachine::kSecondaryName, "Display",
                               nullptr};
 
@@ -74,16 +74,16 @@ const char* const kNames[] = {emu::DefaultMachine::kPrimaryName, emu::DefaultMac
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
-  reliability::MachineKind kind = kMachines[input.choose(3)];
+  support::MachineKind kind = kMachines[input.choose(3)];
   const char* name = kNames[input.choose(4)];
-  emu::MachineBuilder builder = reliability::machineBuilder(kind);
+  emu::MachineBuilder builder = support::machineBuilder(kind);
   builder.with([&input](emu::Machine& m) {
     for (auto& display : m.displays()) display.driver = std::make_shared<FuzzedDriver>(display.driver, input);
   });
   DisplayHal* hal = fuzz::beginSession(kind, &builder);
 
   fuzz::call(hal, "EnumDevices");
-  reliability::Arguments arguments;
+  support::Arguments arguments;
   arguments.openName = name;
   fuzz::call(hal, "Open", arguments);
   fuzz::everyMethod(hal, arguments);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "reliability_contract.h"
+#include "support/handles.h"
+#include "support/machines.h"
+#include "support/methods.h"
 
 namespace fuzz {
 
@@ -54,21 +56,21 @@ inline void require(const std::string& broken, const std::string& context) {
 }
 
 // Calls a method and checks its result, its outputs and the handles held.
-inline HalResult call(DisplayHal* hal, const char* name, const reliability::Arguments& arguments = {}) {
+inline HalResult call(DisplayHal* hal, const char* name, const support::Arguments& arguments = {}) {
   HalResult result = HAL_OK;
-  require(reliability::callAndJudge(hal, reliability::method(name), arguments, &result), name);
-  require(reliability::unexpectedHandles(1, reliability::heldMaps(hal)), std::string("after ") + name);
+  require(support::callAndJudge(hal, support::method(name), arguments, &result), name);
+  require(support::unexpectedHandles(1, support::heldMaps(hal)), std::string("after ") + name);
   return result;
 }
 
 // A fresh machine of the given kind with a fresh object on it.
-inline DisplayHal* beginSession(reliability::MachineKind kind, const emu::MachineBuilder* builder = nullptr) {
-  reliability::resetProcessState();
+inline DisplayHal* beginSession(support::MachineKind kind, const emu::MachineBuilder* builder = nullptr) {
+  support::resetProcessState();
   if (builder)
     builder->install();
   else
-    reliability::machineBuilder(kind).install();
-  DisplayHal* hal = reliability::createObject();
+    support::machineBuilder(kind).install();
+  DisplayHal* hal = support::createObject();
   if (hal == nullptr) require("no object", "begin");
   return hal;
 }
@@ -76,21 +78,21 @@ inline DisplayHal* beginSession(reliability::MachineKind kind, const emu::Machin
 // Close, then Release: nothing may stay behind.
 inline void endSession(DisplayHal* hal) {
   call(hal, "Close");
-  require(reliability::unexpectedHandles(1, 0), "after Close");
+  require(support::unexpectedHandles(1, 0), "after Close");
   if (hal->asDevices()->Release() != 0) require("Release did not destroy the object", "end");
   if (g_liveObjectCount != 0 || DllCanUnloadNow() != S_OK) require("live objects remain", "end");
-  require(reliability::unexpectedHandles(0, 0), "after Release");
+  require(support::unexpectedHandles(0, 0), "after Release");
 }
 
 // Every getter and setter of the table after Open, with `arguments`, and
 // GetInfo for every information number around 1..18.
-inline void everyMethod(DisplayHal* hal, const reliability::Arguments& arguments) {
-  for (const reliability::Method& m : reliability::methods()) {
+inline void everyMethod(DisplayHal* hal, const support::Arguments& arguments) {
+  for (const support::Method& m : support::methods()) {
     std::string name = m.name;
     if (name == "EnumDevices" || name == "Open" || name == "Close") continue;
     if (name == "GetInfo") {
       for (LONG number = 0; number <= 19; ++number) {
-        reliability::Arguments a = arguments;
+        support::Arguments a = arguments;
         a.infoNumber = number;
         call(hal, "GetInfo", a);
       }

@@ -17,10 +17,11 @@ while [ $# -gt 0 ]; do
     *) filter="$1"; shift ;;
   esac
 done
+# The root project's bench preset (in $build_dir when --build-dir names another folder).
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g -DNDEBUG" >/dev/null
+  (cd "$root" && cmake --preset bench -B "$build_dir") >/dev/null
 fi
-cmake --build "$build_dir" -j8 --target kvhal_bench >/dev/null
+cmake --build "$build_dir" --parallel 8 --target kvhal_bench >/dev/null
 json="$build_dir/bench.json"
 "$build_dir/tools/bench/kvhal_bench" --benchmark_min_time="$min_time" --benchmark_filter="$filter" \
   --benchmark_out="$json" --benchmark_out_format=json >/dev/null

@@ -5,7 +5,7 @@
 #
 #   scripts/callgrind-report.sh [--reps N] [--build-dir DIR] [--output FILE] [--rows "0 5 7"]
 #
-# For every row of the system-call budget (tests/host/syscall_budget.h) it
+# For every row of the system-call budget (tests/support/syscall_budget.cpp) it
 # runs kvhal_callgrind_driver under callgrind, collecting only the measured
 # call (--toggle-collect=measuredCall; preparing the machine is not counted),
 # N times on fresh machines. From the profile it counts, per call:
@@ -43,10 +43,11 @@ output="${output:-$build_dir/callgrind/report.md}"
 out_dir="$build_dir/callgrind"
 mkdir -p "$out_dir"
 
+# The root project's bench preset (in $build_dir when --build-dir names another folder).
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -g -DNDEBUG" >/dev/null
+  (cd "$root" && cmake --preset bench -B "$build_dir") >/dev/null
 fi
-cmake --build "$build_dir" -j8 --target kvhal_callgrind_driver >/dev/null
+cmake --build "$build_dir" --parallel 8 --target kvhal_callgrind_driver >/dev/null
 driver="$build_dir/tools/bench/kvhal_callgrind_driver"
 
 profile() {  # profile <name> <driver arguments...>

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each for a bounded time from its seed
+# Builds the libFuzzer targets of fuzz/ (the fuzz preset: clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for a bounded time from its seed
 # corpus in fuzz/corpus/<target>/. Fails on any finding: a crash, a sanitizer
 # report, a broken contract, a leak, a slow unit, or one allocation above
 # FUZZ_MALLOC_LIMIT_MB (64).
@@ -25,9 +25,16 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 2
 fi
 
-cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >"$build.configure.log" 2>&1 ||
+# The root project's fuzz preset (in $build when FUZZ_BUILD_DIR names another folder).
+mkdir -p "$(dirname "$build")"
+# A folder configured before the fuzz targets joined the root project holds a
+# cache of another source tree: start it afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+(cd "$root" && cmake --preset fuzz -B "$build") >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 2; }
-cmake --build "$build" -j"$jobs" >"$build.build.log" 2>&1 ||
+cmake --build "$build" --target kvhal_fuzzers --parallel "$jobs" >"$build.build.log" 2>&1 ||
   { tail -50 "$build.build.log" >&2; exit 2; }
 
 if [ $# -gt 0 ]; then

@@ -11,7 +11,7 @@
 #   RELIABILITY_SKIP_FUZZ=1 scripts/reliability-report.sh
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${RELIABILITY_BUILD_DIR:-$root/build/reliability}
+build=${RELIABILITY_BUILD_DIR:-$root/build/reliability}  # logs and the sweep's table
 jobs=$(nproc 2>/dev/null || echo 4)
 seconds=${FUZZ_SECONDS:-60}
 status=0
@@ -19,11 +19,10 @@ mkdir -p "$build"
 
 note() { echo "reliability-report: $*" >&2; }
 
-# --- host build with the sanitizers ------------------------------------------
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKVHAL_SANITIZE=ON >"$build/configure.log" 2>&1 &&
-  cmake --build "$build" --target kvhal_host_tests -j"$jobs" >"$build/build.log" 2>&1 ||
-  { tail -40 "$build/build.log" >&2; note "host build failed"; exit 2; }
-tests="$build/kvhal_host_tests"
+# --- host build with the sanitizers: the host-asan preset -----------------------
+(cd "$root" && cmake --preset host-asan && cmake --build --preset host-asan --target kvhal_host_tests --parallel "$jobs") \
+  >"$build/build.log" 2>&1 || { tail -40 "$build/build.log" >&2; note "host build failed"; exit 2; }
+tests="$root/build/host-asan/kvhal_host_tests"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -40,15 +39,14 @@ note "regression and reference-count tests"
 "$tests" --gtest_filter='HostileDriver*:HostileRegistry*:HostileClient*:ReferenceCountConcurrency.*' \
   >"$build/regression.log" 2>&1 || status=1
 
-note "reference-count tests under ThreadSanitizer"
+note "reference-count tests under ThreadSanitizer (host-tsan preset)"
 tsan="$build/tsan"
 mkdir -p "$tsan"
 tsan_races="not run"
-if g++ -std=c++17 -O1 -g -fsanitize=thread -I"$root/include" -I"$root/src" -I"$root/emu/include" -I"$root/emu" \
-     -I"$root/tests/host" $(ls "$root"/src/*/*.cpp | grep -v /src/windows/) "$root"/emu/*.cpp "$root"/emu/driver/*.cpp \
-     "$root/tests/host/reference_count_concurrency_test.cpp" -lgtest -lgtest_main -lpthread \
-     -o "$tsan/reference_counts" >"$tsan/build.log" 2>&1; then
-  TSAN_OPTIONS=halt_on_error=0 "$tsan/reference_counts" >"$tsan/run.log" 2>&1 || status=1
+if (cd "$root" && cmake --preset host-tsan && cmake --build --preset host-tsan --parallel "$jobs") \
+     >"$tsan/build.log" 2>&1; then
+  TSAN_OPTIONS=halt_on_error=0 "$root/build/host-tsan/kvhal_host_tests" --gtest_filter='ReferenceCountConcurrency.*' \
+    >"$tsan/run.log" 2>&1 || status=1
   tsan_races=$(grep -c 'WARNING: ThreadSanitizer' "$tsan/run.log")
   [ "$tsan_races" = 0 ] || status=1
 else

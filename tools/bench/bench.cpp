@@ -14,7 +14,8 @@
 
 #include <string>
 
-#include "syscall_budget.h"
+#include "emu/machine.h"
+#include "support/syscall_budget.h"
 
 namespace {
 

@@ -16,8 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "emu/machine.h"
 #include "emu/reference_driver.h"
-#include "syscall_budget.h"
+#include "support/syscall_budget.h"
 
 // Not a tail call: callgrind must see the call return here to stop collecting.
 extern "C" __attribute__((noinline)) HalResult measuredCall(const budget::Scenario* s, DisplayHal* hal) {

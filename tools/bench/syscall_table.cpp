@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "syscall_budget.h"
+#include "support/syscall_budget.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 // escape kind, a monitor, driver files and settings keys): list the devices,
 // open the primary display, show every setting it reports, close.
 //
-// It reaches the library only as a client does, through kvhal.h; the
-// emulated machine is set up through its own test API.
+// It reaches the library only as a client does, through kvhal.h (the seven
+// interfaces held in the client session of tests/support); the emulated
+// machine is set up through its own test API.
 
 #include <stdio.h>
 #include <string.h>
@@ -14,6 +15,7 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "support/session.h"
 
 namespace {
 
@@ -54,40 +56,10 @@ std::string joined(const std::vector<std::string>& items, const char* separator 
   return text;
 }
 
-// The seven interfaces of the one object.
-struct Hal {
-  IDisplayDevices* devices = nullptr;
-  IDisplayDevice* device = nullptr;
-  IDriverInfo* info = nullptr;
-  IDisplayModes* modes = nullptr;
-  IViewport* viewport = nullptr;
-  IMonitorSettings* monitor = nullptr;
-  IGammaRamp* gamma = nullptr;
-
-  bool create() {
-    IClassFactory* factory = nullptr;
-    if (DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, (void**)&factory) != S_OK) return false;
-    HRESULT created = factory->CreateInstance(nullptr, IID_IDisplayDevices, (void**)&devices);
-    factory->Release();
-    if (created != S_OK) return false;
-    return devices->QueryInterface(IID_IDisplayDevice, (void**)&device) == S_OK &&
-           devices->QueryInterface(IID_IDriverInfo, (void**)&info) == S_OK &&
-           devices->QueryInterface(IID_IDisplayModes, (void**)&modes) == S_OK &&
-           devices->QueryInterface(IID_IViewport, (void**)&viewport) == S_OK &&
-           devices->QueryInterface(IID_IMonitorSettings, (void**)&monitor) == S_OK &&
-           devices->QueryInterface(IID_IGammaRamp, (void**)&gamma) == S_OK;
-  }
-
-  void release() {
-    IUnknown* parts[] = {devices, device, info, modes, viewport, monitor, gamma};
-    for (IUnknown* part : parts)
-      if (part != nullptr) part->Release();
-    *this = Hal();
-  }
-};
+using support::Session;
 
 // Prints the device list; answers the name of the primary display.
-std::string showDevices(Hal& hal) {
+std::string showDevices(Session& hal) {
   std::vector<DisplayDeviceRecord> records(KVHAL_MAX_DEVICES);
   LONG count = 0;
   hal.devices->EnumDevices(&count, records.data());
@@ -106,7 +78,7 @@ std::string showDevices(Hal& hal) {
 
 // The system lists each mode once per refresh rate; show each resolution
 // once with its colour depths, in the system's order.
-void showModes(Hal& hal) {
+void showModes(Session& hal) {
   std::vector<DisplayModeRecord> modes(KVHAL_MAX_MODES);
   LONG count = 0;
   hal.modes->EnumModes(&count, modes.data());
@@ -129,7 +101,7 @@ void showModes(Hal& hal) {
   for (const auto& entry : byResolution) field("  " + entry.first, joined(entry.second) + " bits per pixel");
 }
 
-void showViewport(Hal& hal) {
+void showViewport(Session& hal) {
   heading("Resolutions and viewport");
   std::vector<ResolutionRecord> records(KVHAL_MAX_RESOLUTIONS);
   DWORD count = 0;
@@ -152,7 +124,7 @@ std::string rateText(LONG rate) {
   return std::to_string(rate) + " Hz";
 }
 
-void showRefreshRates(Hal& hal) {
+void showRefreshRates(Session& hal) {
   heading("Refresh rate");
   LONG rates[KVHAL_MAX_REFRESH_RATES];
   DWORD count = 0;
@@ -181,7 +153,7 @@ void showAdjustPair(const char* label, HalResult result, LONG first, LONG second
   field(label, text);
 }
 
-void showMonitor(Hal& hal) {
+void showMonitor(Session& hal) {
   heading("Monitor");
   MonitorInfoRecord record;
   HalResult described = hal.monitor->GetMonitorInfo(&record);
@@ -201,7 +173,7 @@ void showMonitor(Hal& hal) {
   showAdjustPair("Adjustment B", b, first, second, info);
 }
 
-void showGamma(Hal& hal) {
+void showGamma(Session& hal) {
   heading("Gamma ramp");
   bool supported = hal.gamma->IsGammaSupported() == HAL_OK;
   field("Supported", supported ? "yes" : "no");
@@ -220,20 +192,20 @@ void showGamma(Hal& hal) {
   field("Table", text);
 }
 
-std::string infoText(Hal& hal, LONG number) {
+std::string infoText(Session& hal, LONG number) {
   CHAR text[KVHAL_INFO_TEXT_SIZE];
   HalResult result = hal.info->GetInfo(number, text);
   return result == HAL_OK ? std::string(text) : notAnswered(result);
 }
 
-void showDriverFile(Hal& hal, const char* label, LONG firstNumber) {
+void showDriverFile(Session& hal, const char* label, LONG firstNumber) {
   std::string name = infoText(hal, firstNumber);
   std::string facts = "version " + infoText(hal, firstNumber + 1) + ", " + infoText(hal, firstNumber + 2) + " " +
                       infoText(hal, firstNumber + 3) + ", " + infoText(hal, firstNumber + 4) + " bytes";
   field(label, name + "   " + facts);
 }
 
-void showDriver(Hal& hal) {
+void showDriver(Session& hal) {
   heading("Driver");
   field("Description", infoText(hal, KVHAL_INFO_DESCRIPTION));
   field("Registry node", infoText(hal, KVHAL_INFO_REGISTRY_NODE));
@@ -253,7 +225,7 @@ int main() {
   emu::defaultMachine().install();
   printf("KVHAL on the emulated default machine (Windows 98 SE, two displays)\n");
 
-  Hal hal;
+  Session hal;
   if (!hal.create()) {
     printf("The display-control object could not be created.\n");
     hal.release();

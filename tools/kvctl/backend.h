@@ -15,6 +15,7 @@
 #include <string>
 
 #include "kvhal.h"
+#include "options.h"
 
 namespace kvctl {
 
@@ -35,9 +36,26 @@ class Backend {
     (void)result;
   }
   // After the command: keep what changed (the host saves the machine folder
-  // and the trace). Returns false with a message when that failed.
-  virtual bool finish(const std::string& commandLine, std::string* error) {
+  // and the trace). `changing` says whether the command meant to change
+  // anything: when not, what cannot be kept is only noted. Returns false
+  // with a message when a change could not be kept.
+  virtual bool finish(const std::string& commandLine, bool changing, std::string* error) {
     (void)commandLine;
+    (void)changing;
+    (void)error;
+    return true;
+  }
+  // True when the backend lets go of its state while a --confirm prompt
+  // waits: suspend keeps what changed so far and releases it (the host
+  // unlocks the folder, so other commands can run meanwhile); resume loads
+  // the state as it is then. The object must be made again after resume.
+  virtual bool releasesWhileAsking() const { return false; }
+  virtual bool suspend(const std::string& commandLine, std::string* error) {
+    (void)commandLine;
+    (void)error;
+    return true;
+  }
+  virtual bool resume(std::string* error) {
     (void)error;
     return true;
   }
@@ -45,9 +63,9 @@ class Backend {
   virtual bool emulated() const = 0;
 };
 
-// The build's backend. `machineDir` is --machine (empty: the default
-// folder); it is ignored on Windows. Returns null with a message when the
-// machine cannot be loaded.
-std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error);
+// The build's backend. On the host, --machine and --wait choose the folder
+// and how long to wait for it; Windows ignores them. Returns null with a
+// message when the machine cannot be loaded.
+std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error);
 
 }  // namespace kvctl

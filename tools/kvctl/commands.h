@@ -1,4 +1,7 @@
-// kvctl's commands, declared on a CLI11 application.
+// kvctl's command table: every command is a CLI11 subcommand with what it
+// runs. Each command group registers its own commands (commands/*.cpp, and
+// the backend's machine commands); addCommands calls them in the order the
+// help lists them.
 #pragma once
 
 #include <functional>
@@ -21,7 +24,12 @@ struct Command {
   // Checks the arguments (and reads the files they name) before anything
   // reaches the library; throws UsageError or CommandError.
   std::function<void()> check;
+  // Whether the command means to change settings (a reading command on a
+  // machine that cannot be saved still answers).
+  bool changes = false;
 };
+
+enum class Effect { Reads, Changes };
 
 // Usage errors found after parsing (a malformed WIDTHxHEIGHT, a gamma out of
 // range): the message and the command's usage.
@@ -29,31 +37,30 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the display commands' arguments parse into. The caller owns it for
-// as long as the parsed commands may run.
-struct CommandArguments {
-  std::string mode;
-  bool modeForce = false;
-  int modeConfirm = 0;
-  std::string viewportSize;
-  std::vector<std::string> viewportOrigin;
-  std::string refresh;
-  bool refreshForce = false;
-  int refreshConfirm = 0;
-  std::string adjust[2][2];  // pair a, b: first, second
-  std::string gammaPlot;
-  std::string gammaSource;
-  std::string profileFile;
-  bool profileForce = false;
-};
+using CommandList = std::vector<Command>;
 
-// The commands that work through the library, on both builds.
-void addDisplayCommands(CLI::App& app, CommandArguments& arguments, std::vector<Command>& commands);
-// machine, registry, trace: on the emulated machine only (on Windows they say so).
-void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands);
+// Every command of this build, registered on `app`. A group keeps the values
+// its options parse into in the commands it adds, so they live as long as
+// `commands`.
+void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
 
-// Argument parsing shared by the commands (and their tests through the CLI).
-bool parseMode(const std::string& text, DWORD& width, DWORD& height, DWORD* bitsPerPixel);
-bool parseInteger(const std::string& text, long minimum, long maximum, long& value);
+// The command groups (commands/*.cpp).
+void addDeviceCommands(CLI::App& app, CommandList& commands);
+void addModeCommands(CLI::App& app, CommandList& commands);
+void addViewportCommands(CLI::App& app, CommandList& commands);
+void addRefreshCommands(CLI::App& app, CommandList& commands);
+void addMonitorCommands(CLI::App& app, CommandList& commands);
+void addGammaCommands(CLI::App& app, CommandList& commands);
+void addInfoCommands(CLI::App& app, CommandList& commands);
+void addProfileCommands(CLI::App& app, CommandList& commands);
+// machine, registry, trace: on the emulated machine only (on Windows they say
+// so). In the backend's sources.
+void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
+
+// Adds a subcommand whose action needs the device opened. `check` looks at
+// its arguments before the library is asked anything.
+CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                           CommandList& commands, Effect effect, std::function<void(Session&)> run,
+                           std::function<void()> check = nullptr);
 
 }  // namespace kvctl

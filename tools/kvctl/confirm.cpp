@@ -14,8 +14,6 @@
 
 namespace kvctl {
 
-namespace {
-
 bool stdinIsTerminal() {
 #if defined(_WIN32)
   return _isatty(_fileno(stdin)) != 0;
@@ -23,6 +21,8 @@ bool stdinIsTerminal() {
   return isatty(STDIN_FILENO) != 0;
 #endif
 }
+
+namespace {
 
 // Waits for input on stdin until the deadline; true when a line can be read.
 bool waitForInput(int milliseconds) {

@@ -11,5 +11,6 @@ enum class KeepAnswer { Keep, Restore };
 // answer, so restore. Otherwise print `question` to stderr and wait up to
 // `seconds` for a line: "y" or "yes" keeps, anything else or no answer restores.
 KeepAnswer askToKeep(const std::string& question, int seconds, bool yes);
+bool stdinIsTerminal();
 
 }  // namespace kvctl

@@ -58,7 +58,8 @@ int run(const Command& command, const GlobalOptions& options, const std::string&
     return kExitOk;
   }
   if (command.check) command.check();
-  Session session(options);
+  Session session(options, command.changes);
+  session.setCommandLine(line);
   int status = kExitOk;
   std::string message;
   try {
@@ -67,8 +68,8 @@ int run(const Command& command, const GlobalOptions& options, const std::string&
     status = e.status;
     message = e.what();
   }
-  std::string error;
-  if (!session.backend().finish(line, &error)) throw CommandError(kExitMachine, error);
+  session.finish(line);
+  session.printOutput();
   if (status != kExitOk) throw CommandError(status, message);
   return kExitOk;
 }
@@ -88,10 +89,11 @@ int main(int argc, char** argv) {
   app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)");
   app.add_flag("--json", options.json, "Machine-readable output");
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");
-  CommandArguments arguments;
-  std::vector<Command> commands;
-  addDisplayCommands(app, arguments, commands);
-  addMachineCommands(app, options, commands);
+  app.add_option("--wait", options.waitSeconds,
+                 "Seconds to wait for a machine folder that another kvctl command is using (default 10)")
+      ->check(CLI::Range(0, 3600));
+  CommandList commands;
+  addCommands(app, options, commands);
 
   try {
     app.parse(argc, argv);

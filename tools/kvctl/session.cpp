@@ -28,10 +28,15 @@ bool namesDevice(const std::string& given, const std::string& name) {
 
 }  // namespace
 
-Session::Session(const GlobalOptions& options) : options_(options) {
+Session::Session(const GlobalOptions& options, bool changing) : options_(options), changing_(changing) {
   std::string error;
-  backend_ = openBackend(options.machine, &error);
+  backend_ = openBackend(options, &error);
   if (!backend_) throw CommandError(kExitMachine, error);
+  createObject();
+  context_.failSafe = backend_->failSafeBoot();
+}
+
+void Session::createObject() {
   hal_ = std::make_unique<Hal>(*backend_);
   HRESULT hr = S_OK;
   if (!hal_->create(&hr)) {
@@ -39,7 +44,32 @@ Session::Session(const GlobalOptions& options) : options_(options) {
                                           hresultText(hr) +
                                           "); register KVHal.dll with 'regsvr32 KVHal.dll' and try again");
   }
-  context_.failSafe = backend_->failSafeBoot();
+}
+
+KeepAnswer Session::askToKeep(const std::string& question, int seconds) {
+  if (options_.yes || !stdinIsTerminal() || !backend_->releasesWhileAsking()) {
+    return kvctl::askToKeep(question, seconds, options_.yes);
+  }
+  std::string error;
+  hal_.reset();
+  if (!backend_->suspend(commandLine_, &error)) throw CommandError(kExitMachine, error);
+  KeepAnswer answer = kvctl::askToKeep(question, seconds, options_.yes);
+  if (!backend_->resume(&error)) throw CommandError(kExitMachine, error);
+  createObject();
+  openDevice();
+  return answer;
+}
+
+void Session::finish(const std::string& commandLine) {
+  std::string error;
+  hal_.reset();
+  if (!backend_->finish(commandLine, changing_, &error)) throw CommandError(kExitMachine, error);
+}
+
+void Session::printOutput() {
+  fputs(output_.c_str(), stdout);
+  fflush(stdout);
+  output_.clear();
 }
 
 void Session::openDevice() {
@@ -77,13 +107,8 @@ void Session::fail(HalResult result, const std::string& action) const {
   throw halFailure(context_, result, action);
 }
 
-void Session::emit(const nlohmann::json& json, const std::string& plain) const {
-  if (options_.json) {
-    printf("%s\n", json.dump(2).c_str());
-  } else {
-    fputs(plain.c_str(), stdout);
-  }
-  fflush(stdout);
+void Session::emit(const nlohmann::json& json, const std::string& plain) {
+  output_ += options_.json ? json.dump(2) + "\n" : plain;
 }
 
 }  // namespace kvctl

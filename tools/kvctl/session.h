@@ -9,21 +9,17 @@
 
 #include "backend.h"
 #include "failures.h"
+#include "confirm.h"
 #include "hal.h"
+#include "options.h"
 
 namespace kvctl {
-
-struct GlobalOptions {
-  std::string machine;  // --machine DIR (host)
-  std::string device;   // --device NAME; empty: the primary
-  bool json = false;    // --json
-  bool yes = false;     // --yes
-};
 
 class Session {
  public:
   // Opens the backend and creates the object; throws CommandError.
-  explicit Session(const GlobalOptions& options);
+  // `changing`: whether the command means to change settings.
+  Session(const GlobalOptions& options, bool changing);
 
   Backend& backend() { return *backend_; }
   Hal& hal() { return *hal_; }
@@ -43,14 +39,32 @@ class Session {
     if (result != HAL_OK) fail(result, action);
   }
 
-  // Prints the result: the JSON with --json, else the plain text.
-  void emit(const nlohmann::json& json, const std::string& plain) const;
+  // Adds the result to the output: the JSON with --json, else the plain
+  // text. The output is printed by printOutput, after the backend kept what
+  // changed: nothing claims a change that was then lost.
+  void emit(const nlohmann::json& json, const std::string& plain);
+  void printOutput();
+
+  // The --confirm question. While it waits, the backend keeps what changed
+  // so far and lets go of the machine (other commands may run); afterwards
+  // it loads the machine as it is then, with the object made again and the
+  // device opened again, so that keeping or restoring applies to that.
+  KeepAnswer askToKeep(const std::string& question, int seconds);
+
+  // Keeps what the command changed; throws CommandError when that failed.
+  void finish(const std::string& commandLine);
+  void setCommandLine(const std::string& line) { commandLine_ = line; }
 
  private:
+  void createObject();
+
   GlobalOptions options_;
+  bool changing_;
+  std::string commandLine_;
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Hal> hal_;
   FailureContext context_;
+  std::string output_;
 };
 
 }  // namespace kvctl

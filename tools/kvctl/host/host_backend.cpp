@@ -1,6 +1,6 @@
 #include "host_backend.h"
 
-#include <fstream>
+#include <stdio.h>
 
 #include "hal.h"
 #include "machine_folder.h"
@@ -17,27 +17,49 @@ std::string noMachineMessage(const std::string& dir) {
          "' (add --preset win95, failsafe or nodriver for another machine)";
 }
 
-std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error) {
-  return HostBackend::open(machineDir, error);
+std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
+  return HostBackend::open(options, error);
 }
 
-std::unique_ptr<HostBackend> HostBackend::open(const std::string& given, std::string* error) {
-  std::string dir = machineFolder(given);
+std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std::string* error) {
+  std::string dir = machineFolder(options.machine);
+  int wait = options.waitSeconds * 1000;
   if (!machineFolderExists(dir)) {
     // Only the default folder is made on first use: a --machine that names no
     // machine is most likely a typo, and a fresh default machine would hide it.
-    if (!given.empty()) {
+    if (!options.machine.empty()) {
       *error = noMachineMessage(dir);
       return nullptr;
     }
-    if (!createMachineFolder(dir, "default", error)) return nullptr;
+    if (!createMachineFolder(dir, "default", wait, error)) return nullptr;
   }
-  std::unique_ptr<emu::Machine> machine;
   auto backend = std::make_unique<HostBackend>();
-  if (!loadMachineFolder(dir, machine, &backend->preset_, error)) return nullptr;
-  emu::installMachine(std::move(machine));
   backend->dir_ = dir;
+  backend->waitMilliseconds_ = wait;
+  if (!backend->resume(error)) return nullptr;
   return backend;
+}
+
+bool HostBackend::resume(std::string* error) {
+  return lockMachineFolder(lock_, dir_, waitMilliseconds_, error) && load(error);
+}
+
+bool HostBackend::load(std::string* error) {
+  Recovery recovery = Recovery::None;
+  std::unique_ptr<emu::Machine> machine;
+  if (!readMachineFiles(dir_, loaded_, &recovery, error) ||
+      !machineFromFiles(dir_, loaded_, machine, &preset_, error)) {
+    return false;
+  }
+  if (recovery == Recovery::Finished) {
+    fprintf(stderr, "kvctl: note: finished an interrupted save of %s (its commit record was written)\n", dir_.c_str());
+  } else if (recovery == Recovery::Discarded) {
+    fprintf(stderr, "kvctl: note: discarded an unfinished save of %s (it stopped before its commit)\n", dir_.c_str());
+  }
+  emu::installMachine(std::move(machine));
+  // What saving it back would write, so that an unchanged machine is not saved.
+  loaded_ = machineFiles(emu::machine(), preset_);
+  return true;
 }
 
 IUnknown* HostBackend::createDisplayHal(HRESULT* hr) {
@@ -81,15 +103,38 @@ void HostBackend::afterCall(const std::string& call, long result) {
   calls_.push_back({{"call", call}, {"result", halResultName(static_cast<HalResult>(result))}, {"system", system}});
 }
 
-bool HostBackend::finish(const std::string& commandLine, std::string* error) {
-  if (!saveMachineFolder(dir_, emu::machine(), preset_, error)) return false;
-  std::ofstream file(traceFile(dir_), std::ios::binary | std::ios::trunc);
-  file << json({{"command", commandLine}, {"calls", calls_}}).dump(2) << "\n";
-  if (!file.good()) {
-    *error = "cannot write " + traceFile(dir_);
-    return false;
+bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
+  MachineFiles now = machineFiles(emu::machine(), preset_);
+  if (now.description != loaded_.description || now.registry != loaded_.registry) {
+    std::string why;
+    if (writeMachineFiles(dir_, now, &why)) {
+      loaded_ = now;
+    } else if (changing) {
+      *error = why + ", so the change was not kept; check the folder and its permissions";
+      lock_.release();
+      return false;
+    } else {
+      // A reading command on a folder that cannot be written: what the
+      // library recorded on the way (such as the last display opened) is lost.
+      fprintf(stderr, "kvctl: note: %s; what the library recorded during this command was not kept\n", why.c_str());
+    }
   }
+  keepTrace(commandLine);
+  lock_.release();
   return true;
+}
+
+bool HostBackend::suspend(const std::string& commandLine, std::string* error) {
+  return finish(commandLine, true, error);
+}
+
+bool HostBackend::keepTrace(const std::string& commandLine) {
+  std::string reason;
+  std::string text = json({{"command", commandLine}, {"calls", calls_}}).dump(2) + "\n";
+  if (files::writeFile(traceFile(dir_), text, &reason)) return true;
+  fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n",
+          traceFile(dir_).c_str(), reason.c_str());
+  return false;
 }
 
 }  // namespace kvctl

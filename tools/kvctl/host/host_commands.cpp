@@ -1,7 +1,7 @@
 // The commands of the emulated machine: machine new, registry, trace.
 #include <stdio.h>
 
-#include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "commands.h"
@@ -50,7 +50,7 @@ json registryJson(const emu::Registry& registry, HKEY root, const std::string& p
 
 void registryCommand(const GlobalOptions& options, bool all) {
   std::string error;
-  auto backend = HostBackend::open(options.machine, &error);
+  auto backend = HostBackend::open(options, &error);
   if (!backend) throw CommandError(kExitMachine, error);
   const emu::Registry& registry = emu::machine().registry();
   std::string text = "REGEDIT4\n\n";
@@ -99,11 +99,16 @@ std::string traceText(const json& trace) {
 void traceCommand(const GlobalOptions& options) {
   std::string dir = machineFolder(options.machine);
   if (!machineFolderExists(dir)) throw CommandError(kExitMachine, noMachineMessage(dir));
-  std::ifstream file(traceFile(dir), std::ios::binary);
-  if (!file) {
+  files::FolderLock lock;
+  std::string error, text, reason;
+  if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
+  if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     throw CommandError(kExitMachine, "no command has run on the machine in " + dir + " yet; run one (e.g. 'kvctl refresh') and then 'kvctl trace'");
   }
-  json trace = json::parse(file, nullptr, false);
+  if (!files::readFile(traceFile(dir), text, &reason)) {
+    throw CommandError(kExitMachine, "cannot read " + traceFile(dir) + " (" + reason + ")");
+  }
+  json trace = json::parse(text, nullptr, false);
   if (trace.is_discarded() || !trace.contains("calls")) throw CommandError(kExitMachine, traceFile(dir) + " is damaged");
   if (options.json) {
     printf("%s\n", trace.dump(2).c_str());
@@ -114,7 +119,7 @@ void traceCommand(const GlobalOptions& options) {
 
 void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
   std::string error;
-  if (!createMachineFolder(dir, preset, &error)) throw CommandError(kExitMachine, error);
+  if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (options.json) {
     printf("%s\n", json({{"machine", dir}, {"preset", preset}}).dump(2).c_str());
   } else {
@@ -124,20 +129,23 @@ void machineNewCommand(const GlobalOptions& options, const std::string& dir, con
 
 }  // namespace
 
-void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands) {
+void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   CLI::App* machine = app.add_subcommand("machine", "Make an emulated machine folder: machine new DIR [--preset NAME]");
   machine->require_subcommand(1);
   CLI::App* make = machine->add_subcommand("new", "Make a fresh machine folder");
-  static std::string dir, preset = "default";
-  make->add_option("DIR", dir, "the folder to make")->required();
-  make->add_option("--preset", preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
+  struct NewArguments {
+    std::string dir, preset = "default";
+  };
+  auto a = std::make_shared<NewArguments>();
+  make->add_option("DIR", a->dir, "the folder to make")->required();
+  make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
       ->check(CLI::IsMember(presetNames()));
-  commands.push_back({make, nullptr, [&options] { machineNewCommand(options, dir, preset); }, nullptr});
+  commands.push_back({make, nullptr, [&options, a] { machineNewCommand(options, a->dir, a->preset); }, nullptr});
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
-  static bool all = false;
-  registry->add_flag("--all", all, "Show the whole registry");
-  commands.push_back({registry, nullptr, [&options] { registryCommand(options, all); }, nullptr});
+  auto all = std::make_shared<bool>(false);
+  registry->add_flag("--all", *all, "Show the whole registry");
+  commands.push_back({registry, nullptr, [&options, all] { registryCommand(options, *all); }, nullptr});
 
   CLI::App* trace = app.add_subcommand("trace", "Show the system calls and escapes of the last command");
   commands.push_back({trace, nullptr, [&options] { traceCommand(options); }, nullptr});

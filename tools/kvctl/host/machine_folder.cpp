@@ -4,17 +4,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "emu/reference_driver.h"
 #include "emu/regedit4.h"
+#include "file_system.h"
 
 namespace kvctl {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -240,28 +237,6 @@ void clearRegistry(emu::Registry& registry) {
   }
 }
 
-bool readWholeFile(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream content;
-  content << file.rdbuf();
-  text = content.str();
-  return true;
-}
-
-// Written beside the target, then renamed over it.
-bool writeWholeFile(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file.good()) return false;
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  return !ec;
-}
-
 }  // namespace
 
 const std::vector<std::string>& presetNames() { return emu::machinePresetNames(); }
@@ -328,54 +303,56 @@ std::string defaultMachineFolder() {
   return std::string(home && *home ? home : ".") + "/.kvctl/machine";
 }
 
-std::string machineFile(const std::string& dir) { return (fs::path(dir) / "machine.json").string(); }
-std::string registryFile(const std::string& dir) { return (fs::path(dir) / "registry.reg").string(); }
-std::string traceFile(const std::string& dir) { return (fs::path(dir) / "trace.json").string(); }
+bool machineFolderExists(const std::string& dir) { return files::kind(machineFile(dir)) == files::Kind::File; }
 
-bool machineFolderExists(const std::string& dir) { return fs::exists(machineFile(dir)); }
-
-bool createMachineFolder(const std::string& dir, const std::string& preset, std::string* error) {
+bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error) {
   std::unique_ptr<emu::Machine> machine = buildPreset(preset);
   if (!machine) {
     *error = "there is no preset \"" + preset + "\"; the presets are default, win95, failsafe and nodriver";
     return false;
   }
-  if (machineFolderExists(dir)) {
-    *error = dir + " already holds a machine; choose another folder or remove it first";
+  std::string reason;
+  if (!files::makeFolders(dir, &reason)) {
+    *error = "cannot make the folder " + dir + " (" + reason + ")";
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    *error = "cannot make the folder " + dir + ": " + ec.message();
+  files::FolderLock lock;
+  if (!lockMachineFolder(lock, dir, waitMilliseconds, error)) return false;
+  if (machineFolderExists(dir)) {
+    *error = dir + " already holds a machine; choose another folder or remove it first";
     return false;
   }
   return saveMachineFolder(dir, *machine, preset, error);
 }
 
-bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,
-                       std::string* error) {
-  std::string description, registry;
-  if (!readWholeFile(machineFile(dir), description)) {
-    *error = "cannot read " + machineFile(dir) + "; make a machine with 'kvctl machine new DIR'";
-    return false;
+bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error) {
+  std::string reason;
+  switch (lock.acquire(dir, waitMilliseconds, &reason)) {
+    case files::FolderLock::Outcome::Locked: return true;
+    case files::FolderLock::Outcome::Busy:
+      *error = "the machine folder " + dir +
+               " is busy: another kvctl command is using it; try again, or wait longer with --wait SECONDS";
+      return false;
+    case files::FolderLock::Outcome::Failed: break;
   }
-  json j = json::parse(description, nullptr, false);
+  *error = "cannot open the machine folder " + dir + " (" + reason + ")";
+  return false;
+}
+
+bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error) {
+  json j = json::parse(state.description, nullptr, false);
   if (j.is_discarded()) {
     *error = machineFile(dir) + " is not valid JSON; fix it or make a new machine with 'kvctl machine new DIR'";
     return false;
   }
   std::string why;
   if (!machineFromDescription(j, machine, &why)) {
-    *error = dir + "/" + why;
-    return false;
-  }
-  if (!readWholeFile(registryFile(dir), registry)) {
-    *error = "cannot read " + registryFile(dir);
+    *error = files::join(dir, why);
     return false;
   }
   clearRegistry(machine->registry());
-  if (!emu::readRegedit4(registry, machine->registry(), &why)) {
+  if (!emu::readRegedit4(state.registry, machine->registry(), &why)) {
     *error = registryFile(dir) + ": " + why;
     return false;
   }
@@ -384,8 +361,7 @@ bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& ma
   return true;
 }
 
-bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, const std::string& preset,
-                       std::string* error) {
+MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset) {
   json description = describeMachine(machine, preset);
   json files = json::array();
   // The machine finds files only by name: keep the ones the drivers name.
@@ -403,12 +379,19 @@ bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, cons
     if (const emu::SystemFile* file = m.systemFile(name)) files.push_back(fileJson(*file));
   }
   description["files"] = files;
-  if (!writeWholeFile(machineFile(dir), description.dump(2) + "\n") ||
-      !writeWholeFile(registryFile(dir), emu::writeRegedit4(machine.registry(), emu::registryRoots()))) {
-    *error = "cannot write the machine folder " + dir + "; check the folder and its permissions";
-    return false;
-  }
-  return true;
+  return {description.dump(2) + "\n", emu::writeRegedit4(machine.registry(), emu::registryRoots())};
+}
+
+bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,
+                       std::string* error) {
+  MachineFiles state;
+  Recovery recovery = Recovery::None;
+  return readMachineFiles(dir, state, &recovery, error) && machineFromFiles(dir, state, machine, preset, error);
+}
+
+bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, const std::string& preset,
+                       std::string* error) {
+  return writeMachineFiles(dir, machineFiles(machine, preset), error);
 }
 
 }  // namespace kvctl

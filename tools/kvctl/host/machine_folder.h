@@ -6,6 +6,8 @@
 //   registry.reg   the whole registry as REGEDIT4 text (the monitor lives
 //                  there, as it does on Windows 9x)
 //   trace.json     what the last command asked of the system
+// The two state files are saved together or not at all (machine_store.h),
+// under the folder's lock, held from loading to saving.
 // machine.json names the preset the machine was made from; loading builds
 // that preset and then sets everything the description holds, so the few
 // settings the machine cannot report back (virtual-screen metrics, metric
@@ -19,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "emu/machine.h"
+#include "file_system.h"
+#include "machine_store.h"
 
 namespace kvctl {
 
@@ -38,14 +42,20 @@ std::string defaultMachineFolder();
 bool machineFolderExists(const std::string& dir);
 // Makes the folder (and its parents) with a fresh preset machine; fails when
 // it already holds a machine.
-bool createMachineFolder(const std::string& dir, const std::string& preset, std::string* error);
+bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error);
+// Takes the folder's lock, waiting up to `waitMilliseconds` for another
+// command; false with the message for a busy or unusable folder.
+bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error);
+
+// The machine as the texts of its two state files, and back.
+MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset);
+bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error);
+
+// Reads or writes both state files (machine_store.h); the caller holds the lock.
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,
                        std::string* error);
 bool saveMachineFolder(const std::string& dir, const emu::Machine& machine, const std::string& preset,
                        std::string* error);
-
-std::string machineFile(const std::string& dir);
-std::string registryFile(const std::string& dir);
-std::string traceFile(const std::string& dir);
 
 }  // namespace kvctl

@@ -36,13 +36,13 @@ class WindowsBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openBackend(const std::string& machineDir, std::string* error) {
-  (void)machineDir;
+std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
+  (void)options;
   (void)error;
   return std::make_unique<WindowsBackend>();
 }
 
-void addMachineCommands(CLI::App& app, GlobalOptions& options, std::vector<Command>& commands) {
+void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   (void)options;
   const char* names[][2] = {{"machine", "Emulated machine folders (not on Windows)"},
                             {"registry", "The library's registry values (emulated machine only; use regedit here)"},

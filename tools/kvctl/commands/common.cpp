@@ -1,0 +1,62 @@
+#include "commands/common.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace kvctl {
+
+using nlohmann::json;
+
+json modeJson(const Mode& mode) {
+  return {{"width", mode.width}, {"height", mode.height}, {"bitsPerPixel", mode.bitsPerPixel}};
+}
+
+std::string modeText(const Mode& mode) { return modeText(mode.width, mode.height, mode.bitsPerPixel); }
+
+std::string depthText(DWORD bits) {
+  switch (bits) {
+    case 4: return "16 colours";
+    case 8: return "256 colours";
+    case 15: return "32768 colours";
+    case 16: return "65536 colours";
+    case 24: return "16.7 million colours";
+    case 32: return "16.7 million colours";
+  }
+  return std::to_string(bits) + " bits";
+}
+
+json rateJson(long rate) {
+  if (rate == 0) return "default";
+  if (rate == -1) return "optimal";
+  return rate;
+}
+
+Mode currentMode(Session& s) {
+  Mode mode;
+  s.hal().getCurrentMode(mode);
+  return mode;
+}
+
+bool listed(const std::vector<Mode>& modes, const Mode& mode) {
+  return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+std::vector<long> offeredRates(const std::vector<LONG>& list) {
+  std::vector<long> rates;
+  for (size_t i = 2; i < list.size(); ++i) rates.push_back(list[i]);
+  return rates;
+}
+
+std::string joined(const std::vector<long>& values, const std::string& separator) {
+  std::string text;
+  for (long v : values) text += (text.empty() ? "" : separator) + std::to_string(v);
+  return text;
+}
+
+void writeTextFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (!file.good()) throw CommandError(kExitFile, "cannot write " + path + "; check the folder and its permissions");
+}
+
+}  // namespace kvctl

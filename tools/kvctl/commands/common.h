@@ -1,0 +1,51 @@
+// What the display command groups share: the JSON and text forms of modes and
+// rates, small questions to the library, and the --confirm round.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "confirm.h"
+#include "hal.h"
+#include "output.h"
+
+namespace kvctl {
+
+nlohmann::json modeJson(const Mode& mode);
+std::string modeText(const Mode& mode);
+// "65536 colours", ...
+std::string depthText(DWORD bits);
+// A rate as JSON: the number, "default" (0) or "optimal" (-1).
+nlohmann::json rateJson(long rate);
+
+Mode currentMode(Session& s);
+bool listed(const std::vector<Mode>& modes, const Mode& mode);
+// The rates of an EnumRefreshRates list without its leading 0 and -1.
+std::vector<long> offeredRates(const std::vector<LONG>& list);
+std::string joined(const std::vector<long>& values, const std::string& separator);
+
+// Writes a whole text file; throws CommandError (kExitFile) when it cannot.
+void writeTextFile(const std::string& path, const std::string& text);
+
+// Runs the change, asks whether to keep it when --confirm was given, and
+// restores the previous setting unless kept: on the machine as it is after
+// the question, with what other commands changed while it waited.
+template <typename Apply, typename Restore>
+void confirmedChange(Session& s, int confirmSeconds, const std::string& what, nlohmann::json& result, Apply apply,
+                     Restore restore) {
+  apply();
+  result["kept"] = true;
+  if (confirmSeconds <= 0) return;
+  if (s.askToKeep("The display now uses " + what + ".", confirmSeconds) == KeepAnswer::Keep) return;
+  HalResult undone = restore();
+  result["kept"] = false;
+  result["restoreResult"] = halResultName(undone);
+  s.emit(result, "");
+  if (undone != HAL_OK) s.fail(undone, "restore the previous setting");
+  throw CommandError(kExitRestored, "the change to " + what + " was not confirmed; the previous setting is back");
+}
+
+}  // namespace kvctl

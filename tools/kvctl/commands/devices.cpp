@@ -1,0 +1,41 @@
+// devices: the display devices the system lists and the escapes their drivers answer.
+#include <stdlib.h>
+#include <string.h>
+
+#include "commands/common.h"
+
+namespace kvctl {
+
+using nlohmann::json;
+
+namespace {
+
+void devicesCommand(Session& s) {
+  std::vector<DisplayDeviceRecord> devices;
+  s.hal().enumDevices(devices);
+  json list = json::array();
+  Table table({"NAME", "DESCRIPTION", "ESCAPES", "ATTACHED", "PRIMARY"});
+  for (const DisplayDeviceRecord& d : devices) {
+    std::string name(d.Name, strnlen(d.Name, sizeof d.Name));
+    std::string description(d.Description, strnlen(d.Description, sizeof d.Description));
+    const char* escapes = d.EscapeKind == ESC_KIND_8889 ? "8889" : d.EscapeKind == ESC_KIND_8888 ? "8888" : "none";
+    list.push_back({{"name", name},
+                    {"description", description},
+                    {"escapeKind", d.EscapeKind},
+                    {"escape", d.EscapeKind == ESC_KIND_NONE ? json(nullptr) : json(atoi(escapes))},
+                    {"attached", d.AttachedToDesktop != 0},
+                    {"primary", d.PrimaryDevice != 0}});
+    table.add({name, description, escapes, d.AttachedToDesktop ? "yes" : "no", d.PrimaryDevice ? "yes" : "no"});
+  }
+  std::string plain = devices.empty() ? "The system lists no display devices.\n" : table.text();
+  s.emit({{"devices", list}}, plain);
+}
+
+}  // namespace
+
+void addDeviceCommands(CLI::App& app, CommandList& commands) {
+  CLI::App* devices = app.add_subcommand("devices", "List the display devices and the escapes their drivers answer");
+  commands.push_back({devices, devicesCommand, nullptr, nullptr});
+}
+
+}  // namespace kvctl

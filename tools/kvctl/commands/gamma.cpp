@@ -1,0 +1,81 @@
+// gamma, gamma set, gamma reset: the driver's gamma ramp, as a table, JSON or an SVG plot.
+#include <memory>
+
+#include "arguments.h"
+#include "commands/common.h"
+#include "gamma_file.h"
+
+namespace kvctl {
+
+using nlohmann::json;
+
+namespace {
+
+struct GammaArguments {
+  std::string plot;
+  std::string source;
+};
+
+void gammaCommand(Session& s, const GammaArguments& a) {
+  HalResult supported = s.hal().isGammaSupported();
+  GammaRamp ramp;
+  HalResult got = s.hal().getGammaRamp(ramp);
+  json j = {{"device", s.device()}, {"supported", supported == HAL_OK}};
+  j["ramp"] = got == HAL_OK ? rampToJson(ramp) : json(nullptr);
+  std::string plain = std::string("Gamma ramp of ") + s.device() + ": " +
+                      (supported == HAL_OK ? "supported" : "not supported by the driver") + "\n";
+  if (got == HAL_OK) {
+    Table table({"LEVEL", "RED", "GREEN", "BLUE"});
+    for (int level = 0; level < KVHAL_GAMMA_ENTRIES; level += 16) {
+      table.add({std::to_string(level), std::to_string(ramp.red[level]), std::to_string(ramp.green[level]),
+                 std::to_string(ramp.blue[level])});
+    }
+    table.add({"255", std::to_string(ramp.red[255]), std::to_string(ramp.green[255]), std::to_string(ramp.blue[255])});
+    plain += table.text() + "(every 16th level; --json gives all 256)\n";
+  }
+  if (!a.plot.empty() && got == HAL_OK) {
+    writeTextFile(a.plot, rampSvg(ramp, "Gamma ramp of " + s.device()));
+    j["plot"] = a.plot;
+    plain += "Plot written to " + a.plot + ".\n";
+  }
+  s.emit(j, plain);
+  s.check(got, "read the gamma ramp");
+  if (supported != HAL_OK) s.fail(supported, "report gamma support");
+}
+
+void gammaSetCommand(Session& s, const GammaArguments& a) {
+  json j = {{"device", s.device()}};
+  GammaSource source = gammaArgument(a.source);
+  if (source.fromValues) {
+    j["gamma"] = {source.values[0], source.values[1], source.values[2]};
+  } else {
+    j["file"] = source.file;
+  }
+  HalResult r = s.hal().setGammaRamp(source.ramp);
+  j["result"] = halResultName(r);
+  s.check(r, "set the gamma ramp");
+  s.emit(j, "Gamma ramp of " + s.device() + " set.\n");
+}
+
+void gammaResetCommand(Session& s) {
+  HalResult r = s.hal().resetGammaRamp();
+  json j = {{"device", s.device()}, {"result", halResultName(r)}};
+  s.check(r, "reset the gamma ramp");
+  s.emit(j, "Gamma ramp of " + s.device() + " reset to the identity.\n");
+}
+
+}  // namespace
+
+void addGammaCommands(CLI::App& app, CommandList& commands) {
+  auto a = std::make_shared<GammaArguments>();
+  auto* gamma = addDeviceCommand(app, "gamma", "Show gamma support and the ramp (or: gamma set, gamma reset)",
+                                 commands, Effect::Reads, [a](Session& s) { gammaCommand(s, *a); });
+  gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg");
+  auto* set = addDeviceCommand(*gamma, "set", "Set the ramp from a gamma value (G or R,G,B) or a CSV/JSON file",
+                               commands, Effect::Changes, [a](Session& s) { gammaSetCommand(s, *a); },
+                               [a] { gammaArgument(a->source); });
+  set->add_option("SOURCE", a->source, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
+  addDeviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, Effect::Changes, gammaResetCommand);
+}
+
+}  // namespace kvctl

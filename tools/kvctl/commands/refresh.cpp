@@ -1,0 +1,123 @@
+// refresh, refresh set, refresh reset: offered rates, the stored choice and
+// the rate in effect.
+#include <algorithm>
+#include <memory>
+
+#include "arguments.h"
+#include "commands/common.h"
+
+namespace kvctl {
+
+using nlohmann::json;
+
+namespace {
+
+struct RefreshArguments {
+  std::string rate;
+  bool force = false;
+  int confirm = 0;
+};
+
+void refreshCommand(Session& s) {
+  std::vector<LONG> list;
+  HalResult listed = s.hal().enumRefreshRates(list);
+  LONG stored = 0, inEffect = 0;
+  HalResult got = s.hal().getRefreshRate(stored, inEffect);
+  Mode mode = currentMode(s);
+  std::vector<long> rates = offeredRates(list);
+  json j = {{"device", s.device()}, {"mode", modeJson(mode)}};
+  j["offered"] = listed == HAL_OK ? json(rates) : json(nullptr);
+  j["stored"] = got == HAL_OK || got == HAL_SAFE_MODE ? rateJson(stored) : json(nullptr);
+  j["inEffect"] = got == HAL_OK || got == HAL_SAFE_MODE ? json(inEffect) : json(nullptr);
+  j["fromStoredSettings"] = got == HAL_SAFE_MODE;
+  Facts facts;
+  facts.add("Device", s.device());
+  facts.add("Mode", modeText(mode));
+  facts.add("Offered", listed != HAL_OK ? "not answered"
+                       : rates.empty()  ? "default, optimal"
+                                        : joined(rates, ", ") + " Hz (and default, optimal)");
+  if (got == HAL_OK || got == HAL_SAFE_MODE) {
+    facts.add("Stored choice", stored == 0 ? "default (none stored)" : rateText(stored));
+    facts.add("In effect", inEffect ? std::to_string(inEffect) + " Hz" : "unknown");
+    if (got == HAL_SAFE_MODE) facts.add("Source", "the stored display settings (fail-safe boot)");
+  } else {
+    facts.add("Stored choice", "not answered");
+    facts.add("In effect", "not answered");
+  }
+  s.emit(j, facts.text());
+  if (got != HAL_OK && got != HAL_SAFE_MODE) s.fail(got, "read the refresh rate");
+  s.check(listed, "list the refresh rates");
+}
+
+// SetRefreshRate stores the choice before it asks the system for the mode
+// change. When the system refuses the change, the stored choice is put back
+// to `previous`, so that what is stored and what is in effect agree again.
+[[noreturn]] void refusedRate(Session& s, HalResult result, long rate, const LONG* previous, json& j) {
+  CommandError failure = halFailure(s.context(), result, "set the refresh rate to " + rateText(rate));
+  bool refusedBySystem = result == HAL_MODE_FAILED || result == HAL_BAD_FLAGS;
+  if (!refusedBySystem || !previous) throw failure;
+  HalResult back = s.hal().setRefreshRate(*previous);
+  j["restoreResult"] = halResultName(back);
+  s.emit(j, "");
+  std::string said = back == HAL_OK ? "; the stored choice is back to " + rateText(*previous)
+                                    : "; putting the previous choice (" + rateText(*previous) + ") back failed too (" +
+                                          halResultName(back) + ")";
+  throw CommandError(failure.status, failure.what() + said);
+}
+
+void refreshSetCommand(Session& s, const RefreshArguments& a) {
+  long rate = rateArgument(a.rate);
+  if (rate > 0 && !a.force) {
+    std::vector<LONG> list;
+    if (s.hal().enumRefreshRates(list) == HAL_OK) {
+      std::vector<long> rates = offeredRates(list);
+      if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+        throw CommandError(kExitRefused, std::to_string(rate) + " Hz is not offered for the mode in effect on " +
+                                             s.device() + " (offered: " + (rates.empty() ? "none" : joined(rates, ", ")) +
+                                             "); nothing was changed (add --force to try it)");
+      }
+    }
+  }
+  LONG previous = 0, inEffect = 0;
+  HalResult before = s.hal().getRefreshRate(previous, inEffect);
+  json j = {{"device", s.device()}, {"rate", rateJson(rate)}};
+  j["previous"] = before == HAL_OK ? rateJson(previous) : json(nullptr);
+  confirmedChange(
+      s, a.confirm, rateText(rate), j,
+      [&] {
+        HalResult r = s.hal().setRefreshRate(rate);
+        j["result"] = halResultName(r);
+        if (r != HAL_OK) refusedRate(s, r, rate, before == HAL_OK ? &previous : nullptr, j);
+      },
+      [&] { return s.hal().setRefreshRate(before == HAL_OK ? previous : 0); });
+  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + ".\n");
+}
+
+void refreshResetCommand(Session& s) {
+  HalResult r = s.hal().resetRefreshRate();
+  json j = {{"device", s.device()}, {"result", halResultName(r)}};
+  if (r != HAL_OK) {
+    s.emit(j, "");
+    s.fail(r, "reset the refresh rate");
+  }
+  s.emit(j, "Refresh rate and monitor geometry of " + s.device() + " reset for the mode in effect.\n");
+}
+
+}  // namespace
+
+void addRefreshCommands(CLI::App& app, CommandList& commands) {
+  auto* refresh = addDeviceCommand(app, "refresh", "Show the refresh rates: offered, stored choice, in effect",
+                                   commands, Effect::Reads, refreshCommand);
+  auto a = std::make_shared<RefreshArguments>();
+  auto* set = addDeviceCommand(*refresh, "set", "Set the refresh rate: N hertz, default or optimal", commands,
+                               Effect::Changes, [a](Session& s) { refreshSetCommand(s, *a); },
+                               [a] { rateArgument(a->rate); });
+  set->add_option("RATE", a->rate, "hertz, \"default\" or \"optimal\"")->required();
+  set->add_flag("--force", a->force, "Try a rate that 'kvctl refresh' does not offer");
+  set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
+      ->check(CLI::Range(1, 3600));
+  addDeviceCommand(*refresh, "reset", "Remove the stored geometry of the mode and rate, and apply the rate again",
+                   commands, Effect::Changes, refreshResetCommand);
+}
+
+}  // namespace kvctl

@@ -1,0 +1,39 @@
+// The two state files of a machine folder, machine.json and registry.reg,
+// saved together or not at all.
+//
+// A save writes both beside the old ones (machine.json.new, registry.reg.new,
+// each on the disk before the next step), then writes the commit record
+// save.commit, then switches each new file in, then removes the record.
+// Whoever loads the folder next (under the folder lock) finds one of three
+// states and brings it to a whole one:
+//   no record, new files left   the save stopped before its commit: the new
+//                               files are removed, the old ones stand;
+//   record, new files left      it stopped while switching: the switch is
+//                               finished, then the record removed;
+//   neither                     nothing to do.
+// Only the file seam is used (file_system.h), so this builds for Windows 9x,
+// where replacing a file is itself two steps that the record covers.
+#pragma once
+
+#include <string>
+
+namespace kvctl {
+
+struct MachineFiles {
+  std::string description;  // machine.json
+  std::string registry;     // registry.reg
+};
+
+enum class Recovery { None, Finished, Discarded };
+
+std::string machineFile(const std::string& dir);
+std::string registryFile(const std::string& dir);
+std::string traceFile(const std::string& dir);
+
+// Reads both files after bringing an interrupted save to a whole state;
+// `recovery` says which was found. False with a message naming the file.
+bool readMachineFiles(const std::string& dir, MachineFiles& files, Recovery* recovery, std::string* error);
+// Saves both, or leaves both as they were (and says why not).
+bool writeMachineFiles(const std::string& dir, const MachineFiles& files, std::string* error);
+
+}  // namespace kvctl
