@@ -26,7 +26,7 @@ kvhal_wine_test(typelib_file STEP program ${KVHAL_IDL_TESTS} typelib ${KVHAL_WIN
 # Wine's display driver answers no private escape, so on the registered DLL
 # the session ends at Open (status 3). When the emulated machine can be put
 # behind the real DLL under Wine, the same session there must print
-# tests/cclient/session_default_machine.txt, as cclient.host does.
+# tests/tools/cclient/session_default_machine.txt, as cclient.host does.
 kvhal_wine_test(cclient
-  STEP output ${KVHAL_WINDOWS_DIR}/kvhal_cclient.exe ${PROJECT_SOURCE_DIR}/tests/cclient/session_wine_no_driver.txt 3
+  STEP output ${KVHAL_WINDOWS_DIR}/kvhal_cclient.exe ${PROJECT_SOURCE_DIR}/tests/tools/cclient/session_wine_no_driver.txt 3
   REQUIRES wine_prefix wine_registered)
