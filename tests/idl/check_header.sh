@@ -3,7 +3,8 @@
 # of two files that include it, one of which defines the identifiers:
 #   check_header.sh c89|c99|c++98|c++17
 # Every warning is an error (-Wall -Wextra -pedantic). The identifiers must be
-# defined in the file that includes <initguid.h> first, and only there.
+# defined in the file that includes <initguid.h> first, and only there; a
+# false layout check must stop the compiler.
 set -u
 mode="${1:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -41,6 +42,17 @@ ids_defined="$(grep -E '^(IID|CLSID|LIBID)_' <<<"$defined")"
 using_defines="$("$NM" "$work/using.o" | awk '$2 != "U" { print $3 }' | sed 's/^_//' | grep -E '^(IID|CLSID|LIBID)_')"
 [ -z "$using_defines" ] || fail "a file without <initguid.h> defines identifiers: $using_defines"
 "$NM" "$work/using.o" | grep -qE '^ +U _IID_IDisplayModes$' || fail "the file without <initguid.h> does not refer to IID_IDisplayModes"
+
+# The layout check itself: a planted false condition must stop the compiler
+# in this mode (a negative array size in C and C++98, static_assert later).
+planted="$work/planted.$([ "$compiler" = i686-w64-mingw32-gcc ] && echo c || echo cpp)"
+printf '#include <windows.h>\n#include "kvhal.h"\nKVHAL_LAYOUT(planted, sizeof(DisplayModeRecord) == 13);\n' >"$planted"
+if "$compiler" "${flags[@]}" -c "$planted" -o "$work/planted.o" 2>"$work/planted.err"; then
+  fail "a false layout check compiles as $mode"
+else
+  grep -qE 'negative|static assertion failed|static_assert' "$work/planted.err" ||
+    fail "a false layout check fails as $mode, but not as a layout check: $(head -3 "$work/planted.err")"
+fi
 
 [ "$failures" = 0 ] || { echo "$mode: $failures failure(s)"; exit 1; }
 echo "$mode: kvhal.h compiles without a warning; the identifiers are defined once, in the file with <initguid.h>"
