@@ -4,7 +4,9 @@
 #
 #   idl.header           include/kvhal.h is what widl generates from the IDL
 #   idl.header_<mode>    the header compiles with mingw as C89, C99, C++98 and
-#                        C++17 without a warning; identifiers defined once
+#                        C++17 without a warning; identifiers defined once; a
+#                        false layout check stops the compiler
+#   idl.readme           the README's C, C++ and type-library examples build
 #   wine.typelib_dll     the type library in KVHal.dll (LoadTypeLib) and
 #   wine.typelib_file    KVHal.tlb beside it agree with the header
 #   wine.cclient         the C client's session on the registered DLL
@@ -12,6 +14,8 @@
 # dll.typelib (the TYPELIB resource is KVHal.tlb, byte for byte) is among the
 # dll.* checks.
 add_test(NAME idl.header COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/widl.sh check-header)
+add_test(NAME idl.readme COMMAND bash ${PROJECT_SOURCE_DIR}/tests/idl/check_readme.sh)
+set_tests_properties(idl.readme PROPERTIES TIMEOUT 120)
 foreach(mode c89 c99 c++98 c++17)
   string(REPLACE "+" "x" name ${mode})
   add_test(NAME idl.header_${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/idl/check_header.sh ${mode})
