@@ -147,6 +147,12 @@ typedef LONG HalResult;
 #else
 #define KVHAL_LAYOUT(name, condition) typedef char kvhal_layout_##name[(condition) ? 1 : -1]
 #endif
+/* DisplayDeviceRecord: one display device of EnumDevices; records lie 1032 bytes apart.
+     Name                 the name to pass to Open
+     Description          the system's device string (the driver's on Windows 95)
+     EscapeKind           ESC_KIND_*; 0 when Open did not succeed
+     AttachedToDesktop    1 or 0
+     PrimaryDevice        1 or 0 */
 typedef struct DisplayDeviceRecord {
     CHAR Name[255];
     CHAR Description[765];
@@ -160,6 +166,7 @@ KVHAL_LAYOUT(DisplayDeviceRecord_Description, offsetof(DisplayDeviceRecord, Desc
 KVHAL_LAYOUT(DisplayDeviceRecord_EscapeKind, offsetof(DisplayDeviceRecord, EscapeKind) == 1020);
 KVHAL_LAYOUT(DisplayDeviceRecord_AttachedToDesktop, offsetof(DisplayDeviceRecord, AttachedToDesktop) == 1024);
 KVHAL_LAYOUT(DisplayDeviceRecord_PrimaryDevice, offsetof(DisplayDeviceRecord, PrimaryDevice) == 1028);
+/* DisplayModeRecord: one mode of EnumModes, as the system lists it. */
 typedef struct DisplayModeRecord {
     DWORD Width;
     DWORD Height;
@@ -169,6 +176,7 @@ KVHAL_LAYOUT(DisplayModeRecord, sizeof(DisplayModeRecord) == 12);
 KVHAL_LAYOUT(DisplayModeRecord_Width, offsetof(DisplayModeRecord, Width) == 0);
 KVHAL_LAYOUT(DisplayModeRecord_Height, offsetof(DisplayModeRecord, Height) == 4);
 KVHAL_LAYOUT(DisplayModeRecord_BitsPerPixel, offsetof(DisplayModeRecord, BitsPerPixel) == 8);
+/* ResolutionRecord: one resolution of EnumResolutions. */
 typedef struct ResolutionRecord {
     DWORD Width;
     DWORD Height;
@@ -176,8 +184,16 @@ typedef struct ResolutionRecord {
 KVHAL_LAYOUT(ResolutionRecord, sizeof(ResolutionRecord) == 8);
 KVHAL_LAYOUT(ResolutionRecord_Width, offsetof(ResolutionRecord, Width) == 0);
 KVHAL_LAYOUT(ResolutionRecord_Height, offsetof(ResolutionRecord, Height) == 4);
+/* RefreshRateList: what EnumRefreshRates writes, KVHAL_MAX_REFRESH_RATES
+   entries: entry 0 is 0 (the default), entry 1 is -1 (optimal), then the
+   rates in hertz. */
 typedef LONG RefreshRateList[34];
 KVHAL_LAYOUT(RefreshRateList, sizeof(RefreshRateList) == 136);
+/* MonitorInfoRecord: the monitor as the registry describes it.
+     Valid                1 when filled
+     MaxWidth             from "MaxResolution"
+     Reserved             always zero
+     MonitorDescription   "DriverDesc", at most 127 characters */
 typedef struct MonitorInfoRecord {
     DWORD Valid;
     LONG MaxWidth;
@@ -191,6 +207,7 @@ KVHAL_LAYOUT(MonitorInfoRecord_MaxWidth, offsetof(MonitorInfoRecord, MaxWidth) =
 KVHAL_LAYOUT(MonitorInfoRecord_MaxHeight, offsetof(MonitorInfoRecord, MaxHeight) == 8);
 KVHAL_LAYOUT(MonitorInfoRecord_Reserved, offsetof(MonitorInfoRecord, Reserved) == 12);
 KVHAL_LAYOUT(MonitorInfoRecord_MonitorDescription, offsetof(MonitorInfoRecord, MonitorDescription) == 30);
+/* MonitorAdjustInfo: the four driver values that come back beside a geometry pair. */
 typedef struct MonitorAdjustInfo {
     LONG Item1;
     LONG Item2;
@@ -202,6 +219,9 @@ KVHAL_LAYOUT(MonitorAdjustInfo_Item1, offsetof(MonitorAdjustInfo, Item1) == 0);
 KVHAL_LAYOUT(MonitorAdjustInfo_Item2, offsetof(MonitorAdjustInfo, Item2) == 4);
 KVHAL_LAYOUT(MonitorAdjustInfo_Item3, offsetof(MonitorAdjustInfo, Item3) == 8);
 KVHAL_LAYOUT(MonitorAdjustInfo_Item4, offsetof(MonitorAdjustInfo, Item4) == 12);
+/* IDisplayDevices (slots 3-4)
+     EnumDevices      count: devices listed; records: room for KVHAL_MAX_DEVICES
+     Reserved         reads none of its arguments; always HAL_OK */
 /*****************************************************************************
  * IDisplayDevices interface
  */
@@ -296,6 +316,10 @@ static FORCEINLINE HalResult IDisplayDevices_Reserved(IDisplayDevices* This,DWOR
 
 #endif  /* __IDisplayDevices_INTERFACE_DEFINED__ */
 
+/* IDisplayDevice (slots 3-4)
+     Open             name: "Display", a system device name such as
+                      "\\.\Display1", or null for "Display"
+     Close            ends what Open began; always HAL_OK */
 /*****************************************************************************
  * IDisplayDevice interface
  */
@@ -383,6 +407,8 @@ static FORCEINLINE HalResult IDisplayDevice_Close(IDisplayDevice* This) {
 
 #endif  /* __IDisplayDevice_INTERFACE_DEFINED__ */
 
+/* IDriverInfo (slot 3)
+     GetInfo          number: KVHAL_INFO_*; text: room for KVHAL_INFO_TEXT_SIZE bytes */
 /*****************************************************************************
  * IDriverInfo interface
  */
@@ -462,6 +488,11 @@ static FORCEINLINE HalResult IDriverInfo_GetInfo(IDriverInfo* This,LONG number,L
 
 #endif  /* __IDriverInfo_INTERFACE_DEFINED__ */
 
+/* IDisplayModes (slots 3-5)
+     EnumModes        modes: room for KVHAL_MAX_MODES records
+     SetMode          HAL_MODE_FAILED, HAL_BAD_FLAGS or HAL_RESTART when the
+                      system refuses or needs a restart
+     GetCurrentMode   the mode in effect */
 /*****************************************************************************
  * IDisplayModes interface
  */
@@ -571,6 +602,8 @@ static FORCEINLINE HalResult IDisplayModes_GetCurrentMode(IDisplayModes* This,DW
 
 #endif  /* __IDisplayModes_INTERFACE_DEFINED__ */
 
+/* IViewport (slots 3-7)
+     EnumResolutions  records: room for KVHAL_MAX_RESOLUTIONS records */
 /*****************************************************************************
  * IViewport interface
  */
@@ -702,6 +735,10 @@ static FORCEINLINE HalResult IViewport_GetViewportOrigin(IViewport* This,LONG *f
 
 #endif  /* __IViewport_INTERFACE_DEFINED__ */
 
+/* IMonitorSettings (slots 3-11)
+     EnumRefreshRates rates: room for KVHAL_MAX_REFRESH_RATES entries (a
+                      RefreshRateList)
+     SetRefreshRate   rate: hertz, or 0 (the system's default) or -1 (optimal) */
 /*****************************************************************************
  * IMonitorSettings interface
  */
@@ -882,6 +919,9 @@ static FORCEINLINE HalResult IMonitorSettings_ResetRefreshRate(IMonitorSettings*
 
 #endif  /* __IMonitorSettings_INTERFACE_DEFINED__ */
 
+/* IGammaRamp (slots 3-6)
+     SetGammaRamp,    each channel array holds KVHAL_GAMMA_ENTRIES bytes
+     GetGammaRamp */
 /*****************************************************************************
  * IGammaRamp interface
  */
