@@ -1,5 +1,6 @@
 # The windows build: KVHal.dll for Windows 95/98, cross-built with mingw-w64
-# i686, and the mingw client programs the Wine tests run.
+# i686; the emulated machine and the binder for Windows programs; and the
+# mingw client programs the Wine tests run.
 #
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
 # point DllMain. src/windows/ supplies what the compiler still refers to
@@ -62,6 +63,43 @@ add_custom_command(TARGET KVHal POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:KVHal> -DBUDGET=${KVHAL_DLL_SIZE_BUDGET}
           -P ${PROJECT_SOURCE_DIR}/cmake/report_size.cmake
   VERBATIM)
+
+# The emulated machine for the Windows test and demo programs: the same emu/
+# sources as the host build, its functions named by EMU_NAME (emu_RegOpenKeyA)
+# beside the system's own. Programs link it, never the DLL.
+add_library(kvhal_emu STATIC ${KVHAL_EMU_SOURCES})
+target_include_directories(kvhal_emu PUBLIC ${PROJECT_SOURCE_DIR}/emu/include)
+target_compile_options(kvhal_emu PRIVATE -Wall -Wextra)
+
+# The binder: points a loaded DLL's imports at the emulated machine.
+add_library(kvhal_binder STATIC ${PROJECT_SOURCE_DIR}/binder/binding.cpp)
+target_include_directories(kvhal_binder PUBLIC ${PROJECT_SOURCE_DIR}/binder)
+target_compile_options(kvhal_binder PRIVATE -Wall -Wextra)
+target_link_libraries(kvhal_binder PUBLIC kvhal_emu kernel32)
+
+# What a statically linked program needs to load on Windows 95 and 98: the
+# few functions its runtime imports that those systems lack, defined over
+# ones they have (tools/win9x/imports.cpp). Linked as objects.
+add_library(kvhal_win9x OBJECT ${PROJECT_SOURCE_DIR}/tools/win9x/imports.cpp)
+target_compile_options(kvhal_win9x PRIVATE -Wall -Wextra)
+
+# The Windows 9x import check's planted case (tests/dll/planted/): linked as
+# the shipped programs are, with one import of a later Windows.
+add_executable(later_import ${PROJECT_SOURCE_DIR}/tests/dll/planted/later_import.cpp $<TARGET_OBJECTS:kvhal_win9x>)
+set_target_properties(later_import PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/dll)
+target_link_options(later_import PRIVATE -static -s)
+target_link_libraries(later_import PRIVATE kernel32)
+
+# The demo (tools/demo/): the real KVHal.dll beside it, bound to the emulated
+# default machine, walks one utility session (the client session of
+# tests/support). Shipped with the DLL.
+add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/support/session.cpp
+  $<TARGET_OBJECTS:kvhal_win9x>)
+set_target_properties(kvhal_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests)
+target_compile_options(kvhal_demo PRIVATE -Wall -Wextra)
+target_link_options(kvhal_demo PRIVATE -static -s)
+target_link_libraries(kvhal_demo PRIVATE kvhal_binder uuid kernel32)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/idl ${CMAKE_BINARY_DIR}/tests/idl)

@@ -20,6 +20,22 @@ foreach(check imports exports headers size version typelib)
   set_tests_properties(dll.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
 endforeach()
 
+# Every program the windows build ships would load on Windows 95 and 98: its
+# imports against the allow-list of each system DLL (tests/dll/windows9x/),
+# its subsystem and OS versions 4.0. The planted program imports one later
+# function, and the check must report exactly that one.
+set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe kvhal_demo.exe)
+foreach(program ${KVHAL_SHIPPED_PROGRAMS})
+  add_test(NAME dll.windows9x.${program}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/${program})
+  set_tests_properties(dll.windows9x.${program} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
+endforeach()
+add_test(NAME dll.windows9x.planted
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/tests/dll/later_import.exe)
+set_tests_properties(dll.windows9x.planted PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60
+  PASS_REGULAR_EXPRESSION
+  "FAIL: later_import.exe: imports GetFileSizeEx from KERNEL32.dll, which is not in KERNEL32.txt[^\n]*\nwindows9x: later_import.exe: [0-9]+ imports, 1 not on Windows 9x")
+
 set(KVHAL_WINE_SESSION bash ${PROJECT_SOURCE_DIR}/tests/wine/wine_session.sh
     ${KVHAL_WINE_PREFIX} ${KVHAL_DLL} ${KVHAL_WINE_CLIENT})
 function(kvhal_wine_test name)
@@ -42,9 +58,27 @@ kvhal_wine_test(com STEP case com REQUIRES wine_prefix wine_registered)
 kvhal_wine_test(registration_calls STEP case registration_calls REQUIRES wine_prefix wine_registered)
 kvhal_wine_test(module STEP case module REQUIRES wine_prefix)
 kvhal_wine_test(version STEP case version REQUIRES wine_prefix)
+# The binder (binder/) on the DLL and on its probe DLL.
+foreach(name binder_served binder_unserved binder_twice binder_unbind)
+  kvhal_wine_test(${name} STEP case ${name} REQUIRES wine_prefix)
+endforeach()
+kvhal_wine_test(binder_com STEP case binder_com REQUIRES wine_prefix wine_registered)
 add_test(NAME wine.kvctl COMMAND ${KVHAL_WINE_SESSION} kvctl ${KVHAL_WINDOWS_DIR}/kvctl.exe)
 set_tests_properties(wine.kvctl PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix;wine_registered")
+# The demo on the real DLL bound to the emulated machine prints what the
+# host demo prints.
+add_test(NAME wine.demo COMMAND ${KVHAL_WINE_SESSION} demo ${KVHAL_WINDOWS_DIR}/kvhal_demo.exe
+                                $<TARGET_FILE:kvhal_demo>)
+set_tests_properties(wine.demo PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
+# kvctl.exe --machine (the real DLL bound to the emulated machine of the
+# folder) and the host kvctl agree on every command of
+# tests/wine/kvctl_commands.txt: output, exit status, folders afterwards.
+add_test(NAME wine.kvctl_machine COMMAND ${KVHAL_WINE_SESSION} kvctl_machine ${KVHAL_WINDOWS_DIR}/kvctl.exe
+                                         $<TARGET_FILE:kvctl>)
+set_tests_properties(wine.kvctl_machine PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
 # The IDL, the header, the type library and the C client.
 include(${PROJECT_SOURCE_DIR}/cmake/idl_tests.cmake)
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)

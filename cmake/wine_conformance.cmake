@@ -2,9 +2,8 @@
 # (tests/wine/conformance/). Included from both configurations:
 #
 # - windows build (cmake/windows.cmake, after the KVHal target): the mingw
-#   program kvhal_conformance.exe, statically linked, with emu/driver/ (the
-#   reference display driver, the standard modes and the mode-resolution
-#   rule, the default machine's display table) compiled for Windows.
+#   program kvhal_conformance.exe, statically linked with the emulated
+#   machine and the binder, which puts it behind the loaded DLL.
 # - host build (cmake/windows_tests.cmake, which sets KVHAL_WINDOWS_DIR and
 #   KVHAL_DLL): the ctest wine.conformance, run on the windows build's DLL in
 #   a throwaway Wine prefix of its own, so it needs no lock with the other
@@ -13,20 +12,16 @@ set(KVHAL_CONFORMANCE_DIR ${PROJECT_SOURCE_DIR}/tests/wine/conformance)
 
 if(WIN32)
   file(GLOB KVHAL_CONFORMANCE_SOURCES CONFIGURE_DEPENDS ${KVHAL_CONFORMANCE_DIR}/*.cpp)
-  file(GLOB KVHAL_EMU_DRIVER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/emu/driver/*.cpp)
-  add_executable(kvhal_conformance
-    ${KVHAL_CONFORMANCE_SOURCES}
-    ${PROJECT_SOURCE_DIR}/tests/wine/import_patch.cpp
-    ${KVHAL_EMU_DRIVER_SOURCES})
+  add_executable(kvhal_conformance ${KVHAL_CONFORMANCE_SOURCES})
   set_target_properties(kvhal_conformance PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/wine/conformance)
   target_include_directories(kvhal_conformance PRIVATE
-    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/emu/include ${KVHAL_CONFORMANCE_DIR})
+    ${PROJECT_SOURCE_DIR}/include ${KVHAL_CONFORMANCE_DIR})
   target_compile_options(kvhal_conformance PRIVATE -Wall -Wextra)
   # No runtime DLL needed inside the Wine prefix.
   target_link_options(kvhal_conformance PRIVATE -static -static-libgcc -static-libstdc++)
-  target_link_libraries(kvhal_conformance PRIVATE ole32 oleaut32 uuid advapi32 version user32 gdi32
-                        kernel32)
+  target_link_libraries(kvhal_conformance PRIVATE kvhal_binder ole32 oleaut32 uuid advapi32 version user32
+                        gdi32 kernel32)
   # Built with the DLL, so that a build of the windows configuration (the
   # windows.build test) leaves both.
   add_dependencies(kvhal_conformance KVHal)

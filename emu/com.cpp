@@ -5,10 +5,12 @@
 
 using namespace emu;
 
+#if !defined(_WIN32)  // a Windows program has the system's (uuid library)
 extern "C" const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000,
                                      {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 extern "C" const IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000,
                                           {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+#endif
 
 namespace {
 
@@ -43,7 +45,7 @@ std::string braced(const GUID& id) {
 
 extern "C" {
 
-LPVOID WINAPI CoTaskMemAlloc(SIZE_T bytes) {
+LPVOID WINAPI EMU_NAME(CoTaskMemAlloc)(SIZE_T bytes) {
   EmulatedCall call("CoTaskMemAlloc");
   Machine::Impl& m = call.machine;
   void* memory = call.fails() ? nullptr : allocateTaskMemory(m, bytes);
@@ -51,7 +53,7 @@ LPVOID WINAPI CoTaskMemAlloc(SIZE_T bytes) {
   return memory;
 }
 
-void WINAPI CoTaskMemFree(LPVOID memory) {
+void WINAPI EMU_NAME(CoTaskMemFree)(LPVOID memory) {
   EmulatedCall call("CoTaskMemFree");
   Machine::Impl& m = call.machine;
   std::string result = "done";
@@ -67,7 +69,7 @@ void WINAPI CoTaskMemFree(LPVOID memory) {
   call.log(memory ? "pointer" : "null", result);
 }
 
-HRESULT WINAPI StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
+HRESULT WINAPI EMU_NAME(StringFromCLSID)(REFCLSID clsid, LPOLESTR* text) {
   EmulatedCall call("StringFromCLSID");
   Machine::Impl& m = call.machine;
   std::string form = braced(clsid);

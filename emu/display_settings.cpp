@@ -90,7 +90,7 @@ void fillTextField(char* field, size_t size, const std::string& text) {
 
 extern "C" {
 
-BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode) {
+BOOL WINAPI EMU_NAME(EnumDisplaySettingsA)(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode) {
   EmulatedCall call("EnumDisplaySettingsA");
   Machine::Impl& m = call.machine;
   std::string args = quoted(deviceName) + "," +
@@ -120,11 +120,11 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA de
   return mode ? TRUE : FALSE;
 }
 
-LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA devMode, DWORD flags) {
+LONG WINAPI EMU_NAME(ChangeDisplaySettingsA)(LPDEVMODEA devMode, DWORD flags) {
   return changeDisplaySettings("ChangeDisplaySettingsA", false, nullptr, devMode, flags, nullptr, nullptr);
 }
 
-LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA devMode, HWND window,
+LONG WINAPI EMU_NAME(ChangeDisplaySettingsExA)(LPCSTR deviceName, LPDEVMODEA devMode, HWND window,
                                      DWORD flags, LPVOID param) {
   return changeDisplaySettings("ChangeDisplaySettingsExA", true, deviceName, devMode, flags, window, param);
 }
@@ -133,7 +133,7 @@ LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA devMode, HWND
 // to its cb: the 168-byte form gets name, string and flags; the 424-byte form
 // also DeviceID and DeviceKey. A cb below 168 is refused. A text as long as
 // its field fills it unterminated.
-BOOL WINAPI EnumDisplayDevicesA(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA displayDevice,
+BOOL WINAPI EMU_NAME(EnumDisplayDevicesA)(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA displayDevice,
                                 DWORD flags) {
   (void)flags;
   EmulatedCall call("EnumDisplayDevicesA");

@@ -54,7 +54,7 @@ FILETIME fileTimeFromUtc(int year, int month, int day, int hour, int minute, int
 
 extern "C" {
 
-UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
+UINT WINAPI EMU_NAME(GetSystemDirectoryA)(LPSTR buffer, UINT size) {
   EmulatedCall call("GetSystemDirectoryA");
   Machine::Impl& m = call.machine;
   const std::string& directory = m.systemDirectory;
@@ -73,7 +73,7 @@ UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
 
 // Finds one file of the system directory by its exact path (no wildcards),
 // without regard to case.
-HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
+HANDLE WINAPI EMU_NAME(FindFirstFileA)(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
   EmulatedCall call("FindFirstFileA");
   Machine::Impl& m = call.machine;
   SystemFile* file = call.fails() ? nullptr : m.fileByPath(fileName);
@@ -98,7 +98,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
   return handle;
 }
 
-BOOL WINAPI FindClose(HANDLE find) {
+BOOL WINAPI EMU_NAME(FindClose)(HANDLE find) {
   EmulatedCall call("FindClose");
   Machine::Impl& m = call.machine;
   BOOL ok = (!call.fails() && m.finds.erase(reinterpret_cast<uintptr_t>(find))) ? TRUE : FALSE;
@@ -106,7 +106,7 @@ BOOL WINAPI FindClose(HANDLE find) {
   return ok;
 }
 
-BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime) {
+BOOL WINAPI EMU_NAME(FileTimeToSystemTime)(const FILETIME* fileTime, LPSYSTEMTIME systemTime) {
   EmulatedCall call("FileTimeToSystemTime");
   BOOL ok = FALSE;
   if (!call.fails() && fileTime && systemTime && !(fileTime->dwHighDateTime & 0x80000000u)) {

@@ -25,7 +25,7 @@ std::vector<uint8_t> copyBytes(const void* data, int size) {
 
 extern "C" {
 
-HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init) {
+HDC WINAPI EMU_NAME(CreateDCA)(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init) {
   (void)output, (void)init;
   EmulatedCall call("CreateDCA");
   Machine::Impl& m = call.machine;
@@ -41,7 +41,7 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA
   return dc;
 }
 
-BOOL WINAPI DeleteDC(HDC dc) {
+BOOL WINAPI EMU_NAME(DeleteDC)(HDC dc) {
   EmulatedCall call("DeleteDC");
   Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
@@ -55,7 +55,7 @@ BOOL WINAPI DeleteDC(HDC dc) {
   return ok;
 }
 
-INT WINAPI ExtEscape(HDC dc, INT escape, INT inSize, LPCSTR in, INT outSize, LPSTR out) {
+INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT outSize, LPSTR out) {
   EmulatedCall call("ExtEscape");
   Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
@@ -87,7 +87,7 @@ INT WINAPI ExtEscape(HDC dc, INT escape, INT inSize, LPCSTR in, INT outSize, LPS
   return result;
 }
 
-INT WINAPI GetDeviceCaps(HDC dc, INT index) {
+INT WINAPI EMU_NAME(GetDeviceCaps)(HDC dc, INT index) {
   EmulatedCall call("GetDeviceCaps");
   Machine::Impl& m = call.machine;
   DisplayDevice* device = m.deviceOfDc(dc);

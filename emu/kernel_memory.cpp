@@ -12,13 +12,21 @@ using namespace emu;
 
 namespace {
 
-std::string handleText(const void* handle) { return hexNumber(reinterpret_cast<uintptr_t>(handle)); }
+// How the trace shows a handle: a moveable block's handle is a number of the
+// machine's own; a fixed block's is its pointer, which differs from run to
+// run and from build to build, so it shows as "fixed". Anything else shows
+// as the number passed.
+std::string handleText(Machine::Impl& m, const void* handle) {
+  const GlobalBlock* block = m.globalBlock(const_cast<HGLOBAL>(handle));
+  if (block && !(block->flags & GMEM_MOVEABLE)) return "fixed";
+  return hexNumber(reinterpret_cast<uintptr_t>(handle));
+}
 
 }  // namespace
 
 extern "C" {
 
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+HGLOBAL WINAPI EMU_NAME(GlobalAlloc)(UINT flags, SIZE_T bytes) {
   EmulatedCall call("GlobalAlloc");
   Machine::Impl& m = call.machine;
   HGLOBAL handle = nullptr;
@@ -36,7 +44,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   return handle;
 }
 
-LPVOID WINAPI GlobalLock(HGLOBAL memory) {
+LPVOID WINAPI EMU_NAME(GlobalLock)(HGLOBAL memory) {
   EmulatedCall call("GlobalLock");
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
@@ -45,11 +53,11 @@ LPVOID WINAPI GlobalLock(HGLOBAL memory) {
     if (block->flags & GMEM_MOVEABLE) ++block->locks;
     pointer = block->memory.get();
   }
-  call.log(handleText(memory), pointer ? "pointer" : "null");
+  call.log(handleText(m, memory), pointer ? "pointer" : "null");
   return pointer;
 }
 
-BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
+BOOL WINAPI EMU_NAME(GlobalUnlock)(HGLOBAL memory) {
   EmulatedCall call("GlobalUnlock");
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
@@ -58,45 +66,44 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
     if (block->locks > 0) --block->locks;
     stillLocked = block->locks > 0;
   }
-  call.log(handleText(memory), std::to_string(stillLocked));
+  call.log(handleText(m, memory), std::to_string(stillLocked));
   return stillLocked;
 }
 
-HGLOBAL WINAPI GlobalHandle(LPCVOID pointer) {
+HGLOBAL WINAPI EMU_NAME(GlobalHandle)(LPCVOID pointer) {
   EmulatedCall call("GlobalHandle");
   Machine::Impl& m = call.machine;
   HGLOBAL handle = nullptr;
   if (!call.fails() && pointer)
     for (const auto& entry : m.globals)
       if (entry.second.memory.get() == pointer) handle = reinterpret_cast<HGLOBAL>(entry.first);
-  call.log("pointer", handle ? handleText(handle) : "null");
+  call.log("pointer", handle ? handleText(m, handle) : "null");
   return handle;
 }
 
-HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
+HGLOBAL WINAPI EMU_NAME(GlobalFree)(HGLOBAL memory) {
   EmulatedCall call("GlobalFree");
   Machine::Impl& m = call.machine;
   HGLOBAL result = memory;
+  std::string text = handleText(m, memory);
   if (!call.fails() && m.globals.erase(reinterpret_cast<uintptr_t>(memory))) result = nullptr;
-  call.log(handleText(memory), result ? handleText(result) : "null");
+  call.log(text, result ? text : "null");
   return result;
 }
 
-SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
+SIZE_T WINAPI EMU_NAME(GlobalSize)(HGLOBAL memory) {
   EmulatedCall call("GlobalSize");
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
   SIZE_T size = block ? block->size : 0;
-  call.log(handleText(memory), std::to_string(size));
+  call.log(handleText(m, memory), std::to_string(size));
   return size;
 }
 
-LONG WINAPI InterlockedIncrement(LONG volatile* value) {
-  return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
+#if !defined(_WIN32)  // on Windows: the compiler's instructions (win32.h)
+LONG WINAPI InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
-LONG WINAPI InterlockedDecrement(LONG volatile* value) {
-  return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
-}
+LONG WINAPI InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+#endif
 
 }  // extern "C"

@@ -42,14 +42,14 @@ HMONITOR traced(EmulatedCall& call, std::string args, HMONITOR result) {
 
 extern "C" {
 
-HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags) {
+HMONITOR WINAPI EMU_NAME(MonitorFromWindow)(HWND window, DWORD flags) {
   EmulatedCall call("MonitorFromWindow");
   Machine::Impl& m = call.machine;
   HMONITOR result = call.fails() ? nullptr : monitorOf(m, m.primary());
   return traced(call, hexNumber(reinterpret_cast<uintptr_t>(window)) + "," + std::to_string(flags), result);
 }
 
-HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
+HMONITOR WINAPI EMU_NAME(MonitorFromRect)(LPCRECT rect, DWORD flags) {
   EmulatedCall call("MonitorFromRect");
   Machine::Impl& m = call.machine;
   HMONITOR result = nullptr;
@@ -57,7 +57,7 @@ HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags) {
   return traced(call, std::to_string(flags), result);
 }
 
-HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
+HMONITOR WINAPI EMU_NAME(MonitorFromPoint)(POINT point, DWORD flags) {
   EmulatedCall call("MonitorFromPoint");
   Machine::Impl& m = call.machine;
   HMONITOR result = call.fails() ? nullptr : monitorAt(m, point.x, point.y, flags);
@@ -65,7 +65,7 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags) {
                 result);
 }
 
-BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data) {
+BOOL WINAPI EMU_NAME(EnumDisplayMonitors)(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data) {
   (void)clip;
   EmulatedCall call("EnumDisplayMonitors");
   Machine::Impl& m = call.machine;
@@ -81,7 +81,7 @@ BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, 
   return TRUE;
 }
 
-BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+BOOL WINAPI EMU_NAME(GetMonitorInfoA)(HMONITOR monitor, LPMONITORINFO info) {
   EmulatedCall call("GetMonitorInfoA");
   Machine::Impl& m = call.machine;
   DisplayDevice* device = call.fails() ? nullptr : deviceOfMonitor(m, monitor);

@@ -308,27 +308,27 @@ using namespace emu;
 
 extern "C" {
 
-LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+LONG WINAPI EMU_NAME(RegOpenKeyA)(HKEY key, LPCSTR subKey, PHKEY result) {
   return openKey("RegOpenKeyA", key, subKey, result, false, nullptr, "");
 }
 
-LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, PHKEY result) {
+LONG WINAPI EMU_NAME(RegOpenKeyExA)(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, PHKEY result) {
   (void)options;
   return openKey("RegOpenKeyExA", key, subKey, result, false, nullptr, "," + hexNumber(sam));
 }
 
-LONG WINAPI RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+LONG WINAPI EMU_NAME(RegCreateKeyA)(HKEY key, LPCSTR subKey, PHKEY result) {
   return openKey("RegCreateKeyA", key, subKey, result, true, nullptr, "");
 }
 
-LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
+LONG WINAPI EMU_NAME(RegCreateKeyExA)(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
                             REGSAM sam, LPSECURITY_ATTRIBUTES security, PHKEY result,
                             LPDWORD disposition) {
   (void)reserved, (void)keyClass, (void)options, (void)security;
   return openKey("RegCreateKeyExA", key, subKey, result, true, disposition, "," + hexNumber(sam));
 }
 
-LONG WINAPI RegCloseKey(HKEY key) {
+LONG WINAPI EMU_NAME(RegCloseKey)(HKEY key) {
   EmulatedCall call("RegCloseKey");
   Machine::Impl& m = call.machine;
   std::string args = m.keyText(key);
@@ -345,7 +345,7 @@ LONG WINAPI RegCloseKey(HKEY key) {
   return rc;
 }
 
-LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
+LONG WINAPI EMU_NAME(RegQueryValueExA)(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
                              LPBYTE data, LPDWORD dataSize) {
   (void)reserved;
   EmulatedCall call("RegQueryValueExA");
@@ -377,7 +377,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
   return finish(ERROR_SUCCESS);
 }
 
-LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type,
+LONG WINAPI EMU_NAME(RegSetValueExA)(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type,
                            const BYTE* data, DWORD dataSize) {
   (void)reserved;
   EmulatedCall call("RegSetValueExA");
@@ -401,7 +401,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD typ
   return finish(ERROR_SUCCESS);
 }
 
-LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName) {
+LONG WINAPI EMU_NAME(RegDeleteValueA)(HKEY key, LPCSTR valueName) {
   EmulatedCall call("RegDeleteValueA");
   Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + valueNameText(valueName);
@@ -417,7 +417,7 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName) {
   return rc;
 }
 
-LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+LONG WINAPI EMU_NAME(RegDeleteKeyA)(HKEY key, LPCSTR subKey) {
   EmulatedCall call("RegDeleteKeyA");
   Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + quoted(subKey);
@@ -437,7 +437,7 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
   return rc;
 }
 
-LONG WINAPI RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
+LONG WINAPI EMU_NAME(RegEnumKeyA)(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
   EmulatedCall call("RegEnumKeyA");
   Machine::Impl& m = call.machine;
   std::string args = m.keyText(key) + "," + std::to_string(index) + "," + std::to_string(nameSize);
@@ -464,7 +464,7 @@ LONG WINAPI RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
   return rc;
 }
 
-LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+LONG WINAPI EMU_NAME(RegEnumKeyExA)(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
                           LPSTR keyClass, LPDWORD classSize, FILETIME* lastWrite) {
   (void)reserved;
   EmulatedCall call("RegEnumKeyExA");

@@ -3,6 +3,7 @@
 // GetModuleFileNameA.
 #include <string.h>
 
+#include "emu/served_functions.h"
 #include "machine_impl.h"
 
 using namespace emu;
@@ -100,23 +101,10 @@ std::string baseName(const std::string& path) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-// Through void (*)(), the generic function pointer type, as GetProcAddress
-// hands out every function whatever its signature.
-template <typename Function>
-FARPROC asFarProc(Function* function) {
-  return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
-}
-
+// What GetProcAddress hands out for a USER32 function the machine has.
 FARPROC user32Function(const std::string& name) {
-  if (name == "ChangeDisplaySettingsExA") return asFarProc(&ChangeDisplaySettingsExA);
-  if (name == "EnumDisplayDevicesA") return asFarProc(&EnumDisplayDevicesA);
-  if (name == "GetSystemMetrics") return asFarProc(&GetSystemMetrics);
-  if (name == "MonitorFromWindow") return asFarProc(&MonitorFromWindow);
-  if (name == "MonitorFromRect") return asFarProc(&MonitorFromRect);
-  if (name == "MonitorFromPoint") return asFarProc(&MonitorFromPoint);
-  if (name == "EnumDisplayMonitors") return asFarProc(&EnumDisplayMonitors);
-  if (name == "GetMonitorInfoA") return asFarProc(&GetMonitorInfoA);
-  return nullptr;
+  const ServedFunction* function = servedFunction("USER32", name);
+  return function ? reinterpret_cast<FARPROC>(function->address) : nullptr;
 }
 
 std::string moduleText(HMODULE module) {
@@ -129,7 +117,7 @@ std::string moduleText(HMODULE module) {
 
 extern "C" {
 
-INT WINAPI GetSystemMetrics(INT index) {
+INT WINAPI EMU_NAME(GetSystemMetrics)(INT index) {
   EmulatedCall call("GetSystemMetrics");
   Machine::Impl& m = call.machine;
   int value = call.fails() ? call.codeOr(0) : systemMetric(m, index);
@@ -137,7 +125,7 @@ INT WINAPI GetSystemMetrics(INT index) {
   return value;
 }
 
-BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
+BOOL WINAPI EMU_NAME(GetVersionExA)(LPOSVERSIONINFOA info) {
   EmulatedCall call("GetVersionExA");
   Machine::Impl& m = call.machine;
   std::string args = info ? std::to_string(info->dwOSVersionInfoSize) : "null";
@@ -154,7 +142,7 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
   return ok;
 }
 
-HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
+HMODULE WINAPI EMU_NAME(GetModuleHandleA)(LPCSTR name) {
   EmulatedCall call("GetModuleHandleA");
   Machine::Impl& m = call.machine;
   uintptr_t module = 0;
@@ -175,7 +163,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
   return reinterpret_cast<HMODULE>(module);
 }
 
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+FARPROC WINAPI EMU_NAME(GetProcAddress)(HMODULE module, LPCSTR name) {
   EmulatedCall call("GetProcAddress");
   Machine::Impl& m = call.machine;
   bool ordinal = reinterpret_cast<uintptr_t>(name) < 0x10000u;
@@ -190,7 +178,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
   return function;
 }
 
-DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size) {
+DWORD WINAPI EMU_NAME(GetModuleFileNameA)(HMODULE module, LPSTR name, DWORD size) {
   EmulatedCall call("GetModuleFileNameA");
   Machine::Impl& m = call.machine;
   std::string path = reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())

@@ -193,7 +193,7 @@ std::vector<uint8_t> buildVersionResource8(const std::string& fileVersion) {
 
 extern "C" {
 
-DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
+DWORD WINAPI EMU_NAME(GetFileVersionInfoSizeA)(LPCSTR fileName, LPDWORD handle) {
   EmulatedCall call("GetFileVersionInfoSizeA");
   Machine::Impl& m = call.machine;
   if (handle) *handle = 0;
@@ -203,7 +203,7 @@ DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
   return size;
 }
 
-BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data) {
+BOOL WINAPI EMU_NAME(GetFileVersionInfoA)(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data) {
   (void)handle;
   EmulatedCall call("GetFileVersionInfoA");
   Machine::Impl& m = call.machine;
@@ -219,7 +219,7 @@ BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOI
   return ok;
 }
 
-BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length) {
+BOOL WINAPI EMU_NAME(VerQueryValueA)(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length) {
   EmulatedCall call("VerQueryValueA");
   Machine::Impl& m = call.machine;
   BOOL ok = FALSE;

@@ -65,7 +65,7 @@ int unsignedDigits(char* buffer, uint32_t value, unsigned base, bool upper) {
 
 }  // namespace
 
-extern "C" INT wsprintfA(LPSTR out, LPCSTR format, ...) {
+extern "C" INT WINAPIV EMU_NAME(wsprintfA)(LPSTR out, LPCSTR format, ...) {
   if (!out) return 0;
   Output o{out};
   if (!format) {

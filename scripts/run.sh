@@ -4,8 +4,16 @@
 # walks a utility's whole session on the primary display: the devices, then
 # its mode, resolutions, refresh rates, viewport, monitor and adjustments,
 # gamma ramp and driver facts.
+#
+#   run.sh --wine [ARGS]  the same on the real KVHal.dll under Wine: builds
+#                   the windows configuration, makes a Wine prefix
+#                   (build/wine-run, reporting Windows 98) and runs kvctl.exe
+#                   --machine build/wine-run/machine, which binds the DLL
+#                   beside it to the emulated machine of that folder
+#                   (scripts/run_wine.sh).
 set -u
 cd "$(dirname "$0")/.." || exit 1
+[ "${1:-}" = --wine ] && { shift; exec bash scripts/run_wine.sh "$@"; }
 bash scripts/install-deps.sh host || {
   echo "run.sh: required packages are missing (see above); run as root to install them" >&2
   exit 1

@@ -5,14 +5,16 @@
 // the library and its clients use; emu/ implements every function over an
 // emulated Windows 9x machine (emu/include/emu/machine.h). Written from what
 // the library needs: sizes and constant values are the platform's, nothing
-// else is. Calling conventions do not exist on the host, so WINAPI and
-// STDMETHODCALLTYPE are empty.
+// else is. Calling conventions do not exist on the host, so WINAPI, WINAPIV
+// and STDMETHODCALLTYPE are empty. The functions come from emu/functions.h,
+// the one list of what emu/ serves.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 #define WINAPI
+#define WINAPIV
 #define CALLBACK
 #define STDMETHODCALLTYPE
 #define STDAPI extern "C" HRESULT
@@ -353,71 +355,13 @@ struct IClassFactory : IUnknown {
 extern "C" const IID IID_IUnknown;
 extern "C" const IID IID_IClassFactory;
 
+// The functions, declared from the one list that emu/ implements.
+#include "emu/functions.h"
+
+// The interlocked counters, which emu/ implements for the host only: on
+// Windows they are the compiler's interlocked instructions, imported from
+// no DLL.
 extern "C" {
-// advapi32
-LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result);
-LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, PHKEY result);
-LONG WINAPI RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result);
-LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                            REGSAM sam, LPSECURITY_ATTRIBUTES security, PHKEY result,
-                            LPDWORD disposition);
-LONG WINAPI RegCloseKey(HKEY key);
-LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
-                             LPBYTE data, LPDWORD dataSize);
-LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type,
-                           const BYTE* data, DWORD dataSize);
-LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName);
-LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey);
-LONG WINAPI RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
-LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
-                          LPSTR keyClass, LPDWORD classSize, FILETIME* lastWrite);
-
-// gdi32
-HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init);
-BOOL WINAPI DeleteDC(HDC dc);
-INT WINAPI ExtEscape(HDC dc, INT escape, INT inSize, LPCSTR in, INT outSize, LPSTR out);
-INT WINAPI GetDeviceCaps(HDC dc, INT index);
-
-// user32
-INT WINAPI GetSystemMetrics(INT index);
-BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode);
-LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA devMode, DWORD flags);
-LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA devMode, HWND window,
-                                     DWORD flags, LPVOID param);
-BOOL WINAPI EnumDisplayDevicesA(LPCSTR device, DWORD devNum, PDISPLAY_DEVICEA displayDevice,
-                                DWORD flags);
-HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
-HMONITOR WINAPI MonitorFromRect(LPCRECT rect, DWORD flags);
-HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
-BOOL WINAPI EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data);
-BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
-INT wsprintfA(LPSTR out, LPCSTR format, ...);
-
-// kernel32
-BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
-HMODULE WINAPI GetModuleHandleA(LPCSTR name);
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
-DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
 LONG WINAPI InterlockedIncrement(LONG volatile* value);
 LONG WINAPI InterlockedDecrement(LONG volatile* value);
-HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
-LPVOID WINAPI GlobalLock(HGLOBAL memory);
-BOOL WINAPI GlobalUnlock(HGLOBAL memory);
-HGLOBAL WINAPI GlobalHandle(LPCVOID pointer);
-HGLOBAL WINAPI GlobalFree(HGLOBAL memory);
-SIZE_T WINAPI GlobalSize(HGLOBAL memory);
-UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
-HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
-BOOL WINAPI FindClose(HANDLE find);
-BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime);
-
-// version
-DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle);
-BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data);
-BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length);
-
-// ole32
-HRESULT WINAPI StringFromCLSID(REFCLSID clsid, LPOLESTR* text);
-void WINAPI CoTaskMemFree(LPVOID memory);
-LPVOID WINAPI CoTaskMemAlloc(SIZE_T bytes);
 }

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "import_patch.h"
+#include "binding.h"
 #include "class_id_text.h"
 #include "kvhal.h"
 #include "wine_check.h"
@@ -83,10 +83,10 @@ WINE_CASE(registration_calls, "<dll path>") {
   typedef HRESULT(STDAPICALLTYPE * RegisterFunction)();
   RegisterFunction registerServer = (RegisterFunction)(void*)GetProcAddress(dll, "DllRegisterServer");
   CHECK(registerServer != nullptr);
-  CHECK(replaceImport(dll, "advapi32.dll", "RegCreateKeyExA", (void*)recordCreateKey,
-                      (void**)&g_createKey));
-  CHECK(replaceImport(dll, "advapi32.dll", "RegSetValueExA", (void*)recordSetValue,
-                      (void**)&g_setValue));
+  CHECK(binder::replaceImport(dll, "advapi32.dll", "RegCreateKeyExA", (void*)recordCreateKey,
+                              (void**)&g_createKey));
+  CHECK(binder::replaceImport(dll, "advapi32.dll", "RegSetValueExA", (void*)recordSetValue,
+                              (void**)&g_setValue));
   if (registerServer == nullptr || g_createKey == nullptr || g_setValue == nullptr) return;
 
   CHECK_HR(S_OK, registerServer());
@@ -133,7 +133,7 @@ WINE_CASE(registration_calls, "<dll path>") {
     CHECK_TEXT(expected[i].text, call.data);
   }
 
-  replaceImport(dll, "advapi32.dll", "RegCreateKeyExA", (void*)g_createKey, nullptr);
-  replaceImport(dll, "advapi32.dll", "RegSetValueExA", (void*)g_setValue, nullptr);
+  binder::replaceImport(dll, "advapi32.dll", "RegCreateKeyExA", (void*)g_createKey, nullptr);
+  binder::replaceImport(dll, "advapi32.dll", "RegSetValueExA", (void*)g_setValue, nullptr);
   FreeLibrary(dll);
 }

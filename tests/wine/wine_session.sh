@@ -7,6 +7,16 @@
 #   unregister  regsvr32 /u the DLL, then check the three trees are gone
 #   case NAME   run one case of the test program, with the DLL's path
 #   kvctl EXE   run kvctl.exe against the registered DLL (no driver answers)
+#   demo EXE HOST
+#               run the demo EXE (the real DLL beside it, bound to the
+#               emulated machine) and require the output of the host demo
+#               HOST (the library linked in), byte for byte
+#   kvctl_machine EXE HOST
+#               every command of kvctl_commands.txt with --json on two copies
+#               of one machine folder, by kvctl.exe --machine under Wine (the
+#               real DLL bound to the emulated machine) and by the host kvctl
+#               HOST: the same output and exit status, the same folders after
+#               each command
 #   program EXE [case] [FILE...]
 #               run another test program of the windows build, the files
 #               given as Windows paths
@@ -100,8 +110,77 @@ case "$step" in
     expect 14 'does not answer the KVHAL escapes' info
     expect 14 'not supported by the driver' gamma
     expect 0 '"escapeKind"' --json devices
-    echo "kvctl: $((4 - failed)) passed, $failed failed"
+    # A file read through the C++ runtime's file streams (whose file-status
+    # import tools/win9x/imports.cpp serves): the profile is checked before
+    # any device is opened.
+    printf '{"kvctlProfile": 1, "mode": {"width": 0, "height": 600}}' >"$prefix/drive_c/kvctl-profile.json"
+    expect 7 "the profile's mode width must be a whole number" profile apply 'C:\kvctl-profile.json'
+    # The emulated machine's commands need --machine on Windows.
+    expect 9 "'registry' needs --machine DIR on Windows" registry
+    echo "kvctl: $((6 - failed)) passed, $failed failed"
     exit "$failed"
+    ;;
+  demo)
+    demo="$name" host="${6:-}"
+    echo "+ $host"
+    "$host" >"$output.host" 2>&1 || { cat "$output.host"; echo "FAIL: the host demo exited $?"; exit 1; }
+    echo "+ wine $(basename "$demo")"
+    # Its standard output alone: Wine's own messages go to standard error.
+    timeout -k 10 "$LIMIT" wine "$demo" >"$output" 2>"$output.err"
+    status=$?
+    cat "$output.err" >&2
+    if [ "$status" != 0 ]; then
+      cat "$output"; echo "FAIL: the demo exited $status under Wine"; status=1
+    # Text written by a Windows program ends its lines in CR LF.
+    elif ! diff -u "$output.host" <(tr -d '\r' <"$output"); then
+      echo "FAIL: the demo on the real DLL under Wine printed other text than on the host"; status=1
+    else
+      echo "demo: $(wc -l <"$output.host") lines, the same on the host and under Wine"
+    fi
+    rm -f "$output.host" "$output.err"
+    exit "$status"
+    ;;
+  kvctl_machine)
+    exe="$name" host="${6:-}" failed=0 count=0
+    work="$(mktemp -d)"
+    trap 'rm -f "$output"; rm -rf "$work"' EXIT
+    mkdir -p "$work/host" "$work/wine"
+    "$host" machine new "$work/host/m" >/dev/null || { echo "FAIL: the host kvctl cannot make a machine"; exit 1; }
+    cp -r "$work/host/m" "$work/wine/m"
+    # Wine's own messages on standard error are not kvctl's.
+    wine_noise='^[0-9a-f]{4}:(err|fixme|warn|trace):'
+    while IFS= read -r line; do
+      case "$line" in '' | '#'*) continue ;; esac
+      read -r -a words <<<"$line"
+      [ "${words[0]}" = --machine ] || words=(--machine m "${words[@]}")
+      count=$((count + 1))
+      (cd "$work/host" && "$host" --json "${words[@]}" >"$work/host.out" 2>"$work/host.err")
+      hostStatus=$?
+      (cd "$work/wine" && timeout -k 10 "$LIMIT" wine "$exe" --json "${words[@]}" >"$work/wine.raw" 2>"$work/wine.rawerr")
+      wineStatus=$?
+      tr -d '\r' <"$work/wine.raw" >"$work/wine.out"
+      tr -d '\r' <"$work/wine.rawerr" | grep -Ev "$wine_noise" >"$work/wine.err"
+      problem=""
+      [ "$hostStatus" = "$wineStatus" ] || problem="exit status $hostStatus on the host, $wineStatus under Wine"
+      cmp -s "$work/host.out" "$work/wine.out" || problem="$problem; other output"
+      cmp -s "$work/host.err" "$work/wine.err" || problem="$problem; other messages"
+      rm -f "$work/wine.raw" "$work/wine.rawerr"
+      (cd "$work" && diff -r host wine -x '*.out' -x '*.err') >"$work/folders.diff" 2>&1 || problem="$problem; other folders"
+      if [ -n "$problem" ]; then
+        failed=$((failed + 1))
+        echo "FAIL: kvctl --json $line: ${problem#; }"
+        diff -u "$work/host.out" "$work/wine.out" | head -20
+        diff -u "$work/host.err" "$work/wine.err" | head -10
+        head -20 "$work/folders.diff"
+        # Go on from the same state.
+        rm -rf "$work/wine" && cp -r "$work/host" "$work/wine"
+      else
+        echo "same: kvctl --json $line (exit $hostStatus)"
+      fi
+    done <"$(dirname "$0")/kvctl_commands.txt"
+    echo "kvctl_machine: $((count - failed)) passed, $failed failed"
+    [ "$count" -gt 0 ] && [ "$failed" = 0 ]
+    exit
     ;;
   program)
     shift 4

@@ -5,7 +5,10 @@
 //
 // It reaches the library only as a client does, through kvhal.h (the seven
 // interfaces held in the client session of tests/support); the emulated
-// machine is set up through its own test API.
+// machine is set up through its own test API. On the host the library is
+// linked in; the Windows build runs the real KVHal.dll found beside the
+// program, bound to the emulated machine (binder/), so both print the same
+// session.
 
 #include <stdio.h>
 #include <string.h>
@@ -13,11 +16,46 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+// Defines the identifiers that kvhal.h declares, once for the program (on the
+// host the library defines them).
+#include <windows.h>
+#include <initguid.h>
+#endif
+
 #include "emu/machine.h"
 #include "kvhal.h"
 #include "support/session.h"
+#if defined(_WIN32)
+#include "binding.h"
+#endif
 
 namespace {
+
+#if defined(_WIN32)
+binder::Binding g_library;
+
+// KVHal.dll beside the program, bound to the emulated machine; false, with
+// the reason printed, when it does not load or imports what the emulation
+// does not serve.
+bool openLibrary() {
+  char path[MAX_PATH] = {0};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dll(path);
+  dll = dll.substr(0, dll.find_last_of("\\/") + 1) + "KVHal.dll";
+  if (g_library.load(dll.c_str())) return true;
+  if (g_library.module() == nullptr) printf("%s does not load.\n", dll.c_str());
+  for (const std::string& import : g_library.unserved()) printf("Not served by the emulation: %s\n", import.c_str());
+  return false;
+}
+
+template <typename Function>
+Function libraryFunction(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(g_library.module(), name)));
+}
+#else
+bool openLibrary() { return true; }
+#endif
 
 const char* resultName(HalResult result) {
   switch (result) {
@@ -221,8 +259,22 @@ void showDriver(Session& hal) {
 
 }  // namespace
 
+#if defined(_WIN32)
+// The server entry points the session calls: the bound DLL's own exports.
+HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  auto function = libraryFunction<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>("DllGetClassObject");
+  return function ? function(clsid, iid, object) : E_UNEXPECTED;
+}
+
+HRESULT STDMETHODCALLTYPE DllCanUnloadNow() {
+  auto function = libraryFunction<HRESULT(STDAPICALLTYPE*)()>("DllCanUnloadNow");
+  return function ? function() : E_UNEXPECTED;
+}
+#endif
+
 int main() {
   emu::defaultMachine().install();
+  if (!openLibrary()) return 1;
   printf("KVHAL on the emulated default machine (Windows 98 SE, two displays)\n");
 
   Session hal;

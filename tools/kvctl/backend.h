@@ -6,8 +6,10 @@
 //   host     the emulated machine kept in a folder (machine.json and
 //            registry.reg), loaded before the command and saved after it,
 //            with the registry and the last command's trace on show;
-//   windows  the real system: CoCreateInstance of the registered KVHal.dll.
-// Exactly one backend is linked into each build (host_backend.cpp or
+//   windows  the real system: CoCreateInstance of the registered KVHal.dll;
+//            with --machine, the KVHal.dll beside kvctl.exe bound to the
+//            emulated machine of that folder, through the host backend.
+// Each build links its own openBackend (host_backend.cpp or
 // windows_backend.cpp).
 #pragma once
 
@@ -63,9 +65,10 @@ class Backend {
   virtual bool emulated() const = 0;
 };
 
-// The build's backend. On the host, --machine and --wait choose the folder
-// and how long to wait for it; Windows ignores them. Returns null with a
-// message when the machine cannot be loaded.
+// The build's backend. --machine and --wait choose the folder and how long
+// to wait for it (kvctl.exe without --machine uses the real system and
+// ignores them). Returns null with a message when the machine cannot be
+// loaded.
 std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error);
 
 }  // namespace kvctl

@@ -6,11 +6,11 @@
 namespace kvctl {
 
 struct GlobalOptions {
-  std::string machine;   // --machine DIR (host)
+  std::string machine;   // --machine DIR (host; kvctl.exe: the emulated machine)
   std::string device;    // --device NAME; empty: the primary
   bool json = false;     // --json
   bool yes = false;      // --yes
-  int waitSeconds = 10;  // --wait SECONDS for a machine folder another command uses (host)
+  int waitSeconds = 10;  // --wait SECONDS for a machine folder another command uses
 };
 
 }  // namespace kvctl

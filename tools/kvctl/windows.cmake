@@ -1,15 +1,27 @@
-# kvctl.exe: the same client against the registered KVHal.dll. Included from
-# the windows build (cmake/windows.cmake); the sources come from
-# sources.cmake. CLI11 and nlohmann-json are header-only; only their own
-# include folders are added, not /usr/include.
+# kvctl.exe: the same client against the registered KVHal.dll, or with
+# --machine DIR against the KVHal.dll beside it bound to an emulated machine
+# folder. Included from the windows build (cmake/windows.cmake); the sources
+# come from sources.cmake. CLI11 and nlohmann-json are header-only; only their
+# own include folders are added, not /usr/include.
 include(${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
 set(KVCTL_HEADERS_DIR ${CMAKE_BINARY_DIR}/kvctl-headers)
 file(MAKE_DIRECTORY ${KVCTL_HEADERS_DIR})
 file(CREATE_LINK /usr/include/CLI ${KVCTL_HEADERS_DIR}/CLI SYMBOLIC)
 file(CREATE_LINK /usr/include/nlohmann ${KVCTL_HEADERS_DIR}/nlohmann SYMBOLIC)
-add_executable(kvctl ${KVCTL_MAIN} ${KVCTL_COMMON_SOURCES} ${KVCTL_WINDOWS_SOURCES})
+add_executable(kvctl ${KVCTL_MAIN} ${KVCTL_COMMON_SOURCES} ${KVCTL_WINDOWS_SOURCES} ${KVCTL_EMULATED_SOURCES}
+  $<TARGET_OBJECTS:kvhal_win9x>)
+# The host backend and machine commands serve --machine; the Windows backend
+# (windows_backend.cpp) owns the seam's two functions and hands over to them
+# under these names.
+set_source_files_properties(${KVCTL_DIR}/host/host_backend.cpp PROPERTIES
+  COMPILE_DEFINITIONS openBackend=openEmulatedBackend)
+set_source_files_properties(${KVCTL_DIR}/host/host_commands.cpp PROPERTIES
+  COMPILE_DEFINITIONS addMachineCommands=addEmulatedMachineCommands)
 set_target_properties(kvctl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_include_directories(kvctl PRIVATE ${KVCTL_DIR} ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(kvctl PRIVATE ${KVCTL_DIR} ${KVCTL_DIR}/host ${PROJECT_SOURCE_DIR}/include)
 target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
-target_link_options(kvctl PRIVATE -static)
-target_link_libraries(kvctl PRIVATE ole32 uuid user32 kernel32)
+# CLI11 without std::filesystem, whose Windows side imports functions that
+# Windows 95 and 98 do not have.
+target_compile_definitions(kvctl PRIVATE CLI11_HAS_FILESYSTEM=0)
+target_link_options(kvctl PRIVATE -static -s)
+target_link_libraries(kvctl PRIVATE kvhal_binder ole32 uuid user32 kernel32)

@@ -8,7 +8,7 @@
 
 #include "emu/display_driver.h"
 #include "emu/display_modes.h"
-#include "win32.h"
+#include "emu/platform.h"
 
 namespace emu {
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "win32.h"
+#include "emu/platform.h"
 
 namespace emu {
 

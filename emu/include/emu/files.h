@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "win32.h"
+#include "emu/platform.h"
 
 namespace emu {
 

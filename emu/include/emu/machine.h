@@ -47,7 +47,7 @@
 #include "emu/registry_layout.h"
 #include "emu/system.h"
 #include "emu/trace.h"
-#include "win32.h"
+#include "emu/platform.h"
 
 namespace emu {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win32.h"
+#include "emu/platform.h"
 
 namespace emu {
 

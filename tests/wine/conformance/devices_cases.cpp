@@ -22,9 +22,15 @@ std::vector<uint8_t> probePacket() {
 }
 
 void checkNothingLeftOpen() {
-  CHECK_EQ(0, testSystem().openKeys);
-  CHECK_EQ(0, testSystem().openDcs);
-  CHECK_EQ(0, testSystem().openGlobals);
+  note(emu::machine().describeOpenHandles());
+  CHECK_EQ(0, emu::machine().openHandles().total());
+}
+
+// Every device context of the last calls, made as `expected` says.
+void checkContexts(const char* expected) {
+  std::vector<std::string> contexts = emu::machine().actions("CreateDCA");
+  CHECK(!contexts.empty());
+  for (const auto& context : contexts) CHECK_TEXT(expected, context.c_str());
 }
 
 }  // namespace
@@ -47,7 +53,7 @@ CONFORMANCE_CASE(devices_listed_on_both_escape_kinds) {
   CHECK_EQ(1, records[1].AttachedToDesktop);
   CHECK_EQ(0, records[1].PrimaryDevice);
   // Asked for devices 0, 1 and 2; the third call ends the list.
-  CHECK_EQ(3, testSystem().enumDisplayDevicesCalls);
+  CHECK_EQ(3, emu::machine().callCount("EnumDisplayDevicesA"));
   // Every device is closed again: the capability maps are released.
   session.release();
   checkNothingLeftOpen();
@@ -57,39 +63,36 @@ CONFORMANCE_CASE(devices_open_kind1_probes_8889_then_8888) {
   Session session;
   if (!session.create()) return;
   CHECK_EQ(HAL_OK, session.device->Open(kSecondaryName));
-  const auto& escapes = testSystem().escapes;
-  CHECK_EQ(5, escapes.size());
-  if (escapes.size() < 5) return;
+  const auto& exchanges = escapes();
+  CHECK_EQ(5, exchanges.size());
+  if (exchanges.size() < 5) return;
   // The probe: 8889 declaring 4 bytes of the 20-byte packet...
-  CHECK_EQ(k8889, escapes[0].escape);
-  CHECK_EQ(4, escapes[0].inSize);
-  CHECK_EQ(4, escapes[0].outSize);
-  CHECK_BYTES(probePacket(), escapes[0].in);
+  CHECK_EQ(k8889, exchanges[0].escape);
+  CHECK_EQ(4, exchanges[0].inSize);
+  CHECK_EQ(4, exchanges[0].outSize);
+  CHECK_BYTES(probePacket(), exchanges[0].in);
   // ...then 8888 with the buffer as the first exchange left it.
-  CHECK_EQ(k8888, escapes[1].escape);
-  CHECK_EQ(4, escapes[1].inSize);
-  CHECK_EQ(4, escapes[1].outSize);
-  CHECK_BYTES(escapes[0].out, escapes[1].in);
+  CHECK_EQ(k8888, exchanges[1].escape);
+  CHECK_EQ(4, exchanges[1].inSize);
+  CHECK_EQ(4, exchanges[1].outSize);
+  CHECK_BYTES(exchanges[0].out, exchanges[1].in);
   // The identification exchange, the capability map (10 + (26 - 1) / 8
   // bytes) and the driver facts for the node, all on the accepted number.
-  CHECK_EQ(k8888, escapes[2].escape);
-  CHECK_EQ(1, escapes[2].command());
-  CHECK_EQ(20, escapes[2].inSize);
-  CHECK_EQ(k8888, escapes[3].escape);
-  CHECK_EQ(2, escapes[3].command());
-  CHECK_EQ(13, escapes[3].inSize);
-  CHECK_EQ(13, escapes[3].outSize);
-  CHECK_EQ(k8888, escapes[4].escape);
-  CHECK_EQ(3, escapes[4].command());
-  CHECK_EQ(1824, escapes[4].inSize);
-  for (const auto& escape : escapes) CHECK_TEXT(kSecondaryName, escape.device.c_str());
+  CHECK_EQ(k8888, exchanges[2].escape);
+  CHECK_EQ(1, exchanges[2].command());
+  CHECK_EQ(20, exchanges[2].inSize);
+  CHECK_EQ(k8888, exchanges[3].escape);
+  CHECK_EQ(2, exchanges[3].command());
+  CHECK_EQ(13, exchanges[3].inSize);
+  CHECK_EQ(13, exchanges[3].outSize);
+  CHECK_EQ(k8888, exchanges[4].escape);
+  CHECK_EQ(3, exchanges[4].command());
+  CHECK_EQ(1824, exchanges[4].inSize);
+  for (const auto& escape : exchanges) CHECK_TEXT(kSecondaryName, escape.device.c_str());
   // Contexts on a named device: no driver name, the device's name.
-  for (const auto& dc : testSystem().dcs) {
-    CHECK(!dc.driver);
-    CHECK_TEXT(kSecondaryName, dc.device ? dc.device->c_str() : nullptr);
-  }
+  checkContexts("CreateDCA(null,\"\\\\.\\Display2\")=\\\\.\\Display2");
   // Not the primary display: nothing recorded under the product key.
-  CHECK(testSystem().registry.empty());
+  CHECK_EQ(0, registryChanges());
   CHECK(!readValue(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode"));
   CHECK_EQ(HAL_OK, session.device->Close());
   CHECK_EQ(HAL_OK, session.device->Close());  // a second Close is harmless
@@ -101,7 +104,7 @@ CONFORMANCE_CASE(devices_open_kind2_records_the_primary_node) {
   Session session;
   if (!session.create()) return;
   CHECK_EQ(HAL_OK, session.device->Open(kPrimaryName));
-  auto probes = testSystem().escapesTo(k8889);
+  auto probes = escapesTo(k8889);
   CHECK(probes.size() >= 2);
   if (probes.size() >= 2) {
     CHECK_EQ(4, probes[0].inSize);
@@ -109,42 +112,29 @@ CONFORMANCE_CASE(devices_open_kind2_records_the_primary_node) {
     CHECK_EQ(20, probes[1].inSize);  // accepted at once: straight to the identification
     CHECK_EQ(1, probes[1].command());
   }
-  CHECK(testSystem().escapesTo(k8888).empty());  // 8888 never tried
+  CHECK(escapesTo(k8888).empty());  // 8888 never tried
 
-  // "LastDisplayNode" 255 bytes from the node, "LastRefreshRate" 32 bytes.
-  const std::string product = recordedKey(kProductKey);
-  const RegistryRecord* node = testSystem().lastWrite(product, "LastDisplayNode");
-  CHECK(node != nullptr);
-  if (node) {  // zero-filled after the text
-    CHECK_EQ(REG_SZ, node->type);
-    CHECK_BYTES(textBuffer("Display\\0000", 255), node->data);
-  }
-  const RegistryRecord* rate = testSystem().lastWrite(product, "LastRefreshRate");
-  CHECK(rate != nullptr);
-  if (rate) {
-    CHECK_EQ(REG_SZ, rate->type);
-    CHECK_BYTES(textBuffer("75", 32), rate->data);
-  }
+  // "LastDisplayNode" 255 bytes from the node, "LastRefreshRate" 32 bytes,
+  // zero-filled after the text.
+  CHECK_TEXT("REG_SZ,255", lastWrite(kProductKey, "LastDisplayNode").value_or("none").c_str());
+  CHECK_TEXT("REG_SZ,32", lastWrite(kProductKey, "LastRefreshRate").value_or("none").c_str());
   auto stored = readValue(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode");
   CHECK(stored && stored->type == REG_SZ);
-  CHECK_TEXT("Display\\0000", stored ? stored->text().c_str() : nullptr);
+  if (stored) CHECK_BYTES(textBuffer("Display\\0000", 255), stored->data);
   stored = readValue(HKEY_LOCAL_MACHINE, kProductKey, "LastRefreshRate");
-  CHECK_TEXT("75", stored ? stored->text().c_str() : nullptr);
+  CHECK(stored && stored->type == REG_SZ);
+  if (stored) CHECK_BYTES(textBuffer("75", 32), stored->data);
 
   // "Display" is the primary too (a context by driver name) and records;
   // "display" reaches the same device but records nothing.
-  testSystem().clearRecords();
+  clearRecords();
   CHECK_EQ(HAL_OK, session.device->Open("Display"));
-  CHECK(!testSystem().dcs.empty());
-  if (!testSystem().dcs.empty()) {
-    CHECK_TEXT("Display", testSystem().dcs[0].driver ? testSystem().dcs[0].driver->c_str() : nullptr);
-    CHECK(!testSystem().dcs[0].device);
-  }
-  CHECK(testSystem().lastWrite(product, "LastDisplayNode") != nullptr);
-  testSystem().clearRecords();
+  checkContexts("CreateDCA(\"Display\",null)=\\\\.\\Display1");
+  CHECK(lastWrite(kProductKey, "LastDisplayNode").has_value());
+  clearRecords();
   CHECK_EQ(HAL_OK, session.device->Open("display"));
-  CHECK(!testSystem().escapes.empty());
-  CHECK(testSystem().registry.empty());
+  CHECK(!escapes().empty());
+  CHECK_EQ(0, registryChanges());
   CHECK_EQ(HAL_OK, session.device->Close());
   session.release();
   checkNothingLeftOpen();
@@ -156,21 +146,21 @@ CONFORMANCE_CASE(devices_probe_retries_8888_after_a_zero_command_count) {
   auto zeroCount = std::make_shared<emu::ReferenceDriver>();
   zeroCount->escapeNumber = k8889;
   zeroCount->commandCount = 0;
-  TestDisplay* display = testSystem().display(kSecondaryName);
-  display->drivers.insert(display->drivers.begin(), zeroCount);
+  auto& secondary = drivers(kSecondaryName);
+  secondary.insert(secondary.begin(), zeroCount);
 
   Session session;
   if (!session.create()) return;
   CHECK_EQ(HAL_OK, session.device->Open(kSecondaryName));
-  const auto& escapes = testSystem().escapes;
-  CHECK(escapes.size() >= 2);
-  if (escapes.size() < 2) return;
-  CHECK_EQ(k8889, escapes[0].escape);
-  CHECK_EQ(0x8000, u32At(escapes[0].out, 4));  // answered...
-  CHECK_EQ(0, u32At(escapes[0].out, 16));      // ...with no commands
-  CHECK_EQ(k8888, escapes[1].escape);
-  CHECK_EQ(4, escapes[1].inSize);
-  CHECK_BYTES(escapes[0].out, escapes[1].in);
+  const auto& exchanges = escapes();
+  CHECK(exchanges.size() >= 2);
+  if (exchanges.size() < 2) return;
+  CHECK_EQ(k8889, exchanges[0].escape);
+  CHECK_EQ(0x8000, u32At(exchanges[0].out, 4));  // answered...
+  CHECK_EQ(0, u32At(exchanges[0].out, 16));      // ...with no commands
+  CHECK_EQ(k8888, exchanges[1].escape);
+  CHECK_EQ(4, exchanges[1].inSize);
+  CHECK_BYTES(exchanges[0].out, exchanges[1].in);
   std::vector<DisplayDeviceRecord> records(KVHAL_MAX_DEVICES);
   LONG count = 0;
   CHECK_EQ(HAL_OK, session.devices->EnumDevices(&count, records.data()));
@@ -178,13 +168,12 @@ CONFORMANCE_CASE(devices_probe_retries_8888_after_a_zero_command_count) {
 }
 
 CONFORMANCE_CASE(devices_without_a_driver_fail_to_open) {
-  TestDisplay* display = testSystem().display(kSecondaryName);
-  display->driver().escapeNumber = 0;  // answers no escape
+  driver(kSecondaryName).escapeNumber = 0;  // answers no escape
   Session session;
   if (!session.create()) return;
   CHECK_EQ(HAL_FAIL, session.device->Open(kSecondaryName));
-  CHECK_EQ(2, testSystem().escapes.size());  // the two probes, nothing more
-  CHECK(testSystem().registry.empty());
+  CHECK_EQ(2, escapes().size());  // the two probes, nothing more
+  CHECK_EQ(0, registryChanges());
   std::vector<DisplayDeviceRecord> records(KVHAL_MAX_DEVICES);
   LONG count = 0;
   CHECK_EQ(HAL_OK, session.devices->EnumDevices(&count, records.data()));

@@ -1,6 +1,7 @@
-// The host end-to-end session (tests/host/end_to_end_test.cpp) on the real
+// The host end-to-end session (tests/contract/end_to_end_test.cpp) on the real
 // DLL: a display-settings utility's whole session on the default machine,
-// through Wine's COM runtime and registry, with the same results.
+// the object made through Wine's COM runtime from the registered class, with
+// the same results.
 #include <string.h>
 
 #include <string>
@@ -188,11 +189,6 @@ void changeGamma(Session& session) {
 }  // namespace
 
 CONFORMANCE_CASE(end_to_end_utility_session) {
-  std::string reason;
-  if (!dynDataWritten(reason)) {
-    SKIP("the session's GetMonitorInfo step needs the monitor: " + reason);
-    return;
-  }
   Session session;
   if (!session.create()) return;
   CHECK_EQ(S_FALSE, dllCanUnloadNow());
@@ -209,9 +205,8 @@ CONFORMANCE_CASE(end_to_end_utility_session) {
   CHECK_EQ(HAL_OK, session.device->Close());
   session.release();
   CHECK_EQ(S_OK, dllCanUnloadNow());
-  CHECK_EQ(0, testSystem().openKeys);
-  CHECK_EQ(0, testSystem().openDcs);
-  CHECK_EQ(0, testSystem().openGlobals);
+  note(emu::machine().describeOpenHandles());
+  CHECK_EQ(0, emu::machine().openHandles().total());
 }
 
 }  // namespace conformance

@@ -1,23 +1,30 @@
-// What every case starts from: the test system reset to the default machine
-// (test_system.h), the suite's registry keys removed and written anew as
-// the default machine has them, and the object created through Wine's COM
-// runtime with the driver put behind the loaded DLL.
+// What every case starts from: the emulated default machine (emu/presets.h)
+// with a recorder in front of each display's reference driver, and the
+// object created through Wine's COM runtime from the class regsvr32
+// registered, in a KVHal.dll bound to the emulated machine (binder/). Wine
+// serves COM and the class registration; every system call the DLL makes
+// reaches the emulated machine.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "emu/machine.h"
 #include "kvhal.h"
-#include "test_system.h"
 
 namespace conformance {
 
 // Run by the harness before every case, and once after the last.
 void beforeCase();
 void finishSuite();
+
+// Installs the machine for the case (beforeCase installs the default one),
+// with a recorder in front of each display's driver.
+void install(const emu::MachineBuilder& machine);
 
 // The seven interfaces of one object, as a client holds them.
 struct Session {
@@ -29,9 +36,9 @@ struct Session {
   IMonitorSettings* monitor = nullptr;
   IGammaRamp* gamma = nullptr;
 
-  // CoCreateInstance for IDisplayDevices, the other six by QueryInterface;
-  // puts the test system behind the DLL the runtime loaded. False (with the
-  // failure checked) when any step fails.
+  // CoCreateInstance for IDisplayDevices, the other six by QueryInterface.
+  // False (with the failure checked) when any step fails or the DLL is not
+  // bound to the emulated machine.
   bool create();
   void release();
   ~Session() { release(); }
@@ -40,10 +47,32 @@ struct Session {
 // The loaded DLL's DllCanUnloadNow.
 HRESULT dllCanUnloadNow();
 
-// ---- registry ----------------------------------------------------------------
+// ---- escapes -----------------------------------------------------------------
+
+struct EscapeRecord {
+  std::string device;  // the display the context was made on
+  int escape = 0;
+  int inSize = 0;
+  int outSize = 0;
+  std::vector<uint8_t> in;   // the buffer before the call (the probe: all 20 bytes)
+  std::vector<uint8_t> out;  // after it
+  int result = 0;
+  uint32_t command() const;
+};
+
+// Every exchange with a display's drivers since the case began or the last
+// clearRecords(), in order.
+const std::vector<EscapeRecord>& escapes();
+std::vector<EscapeRecord> escapesTo(int escape);
+// The display's drivers, asked in turn until one answers; the first is the
+// machine's own reference driver.
+std::vector<std::shared_ptr<emu::ReferenceDriver>>& drivers(const char* display);
+emu::ReferenceDriver& driver(const char* display);
+// Forgets the escapes and the machine's trace (mode changes included).
+void clearRecords();
+
+// ---- the emulated machine's registry ----------------------------------------
 // Paths are below HKEY_LOCAL_MACHINE unless a root is given.
-const char* const kClassRoot = "System\\CurrentControlSet\\Services\\Class";
-const char* const kDisplaySettings = "Config\\0001\\Display\\Settings";
 using emu::kProductKey;
 const char* const kPrimaryName = emu::DefaultMachine::kPrimaryName;      // escape 8889, kind 2
 const char* const kSecondaryName = emu::DefaultMachine::kSecondaryName;  // escape 8888, kind 1
@@ -52,32 +81,26 @@ const char* const kSecondaryNode = emu::DefaultMachine::kSecondaryNode;
 
 // "System\CurrentControlSet\Services\Class\<node>" with "\<below>" when given.
 std::string classKey(const std::string& node, const std::string& below = "");
-// The same with "HKLM\" before it, as the test system records keys.
-std::string recordedKey(const std::string& path);
 
-bool createKey(HKEY root, const std::string& path);
-bool setText(HKEY root, const std::string& path, const char* name, const std::string& text);
-bool deleteTree(HKEY root, const std::string& path);
-struct StoredValue {
-  DWORD type = 0;
-  std::vector<uint8_t> data;
-  std::string text() const;  // up to the first zero byte
-};
-std::optional<StoredValue> readValue(HKEY root, const std::string& path, const char* name);
+void createKey(HKEY root, const std::string& path);
+void setText(HKEY root, const std::string& path, const char* name, const std::string& text);
+void deleteTree(HKEY root, const std::string& path);
+std::optional<emu::RegistryValue> readValue(HKEY root, const std::string& path, const char* name);
+
+// The type and data length that the last RegSetValueExA of the value under
+// the key passed since clearRecords(), as the trace shows them ("REG_SZ,16");
+// nullopt when there was none.
+std::optional<std::string> lastWrite(const std::string& path, const char* name);
+// Whether RegDeleteValueA removed the value since clearRecords().
+bool deleted(const std::string& path, const char* name);
+// RegSetValueExA and RegDeleteValueA calls since clearRecords().
+int registryChanges();
+
+// The 156 bytes of the DEVMODE a mode change passed; empty for none.
+std::vector<uint8_t> devModeBytes(const emu::ModeChangeCall& change);
 
 // A zero-filled buffer of size bytes holding text: what the library passes
 // for its fixed-length texts.
 std::vector<uint8_t> textBuffer(const std::string& text, size_t size);
-
-// Whether the default machine's HKEY_DYN_DATA entries could be written
-// (beforeCase writes them); the reason when not.
-bool dynDataWritten(std::string& reason);
-
-// ---- driver files ------------------------------------------------------------
-// Writes a PE file named name into the system directory, carrying a version
-// resource in the Windows 9x 8-bit layout with this "FileVersion", and sets
-// its last write to 1999-04-23 22:22:00 UTC. False (reason given) on failure.
-bool writeDriverFile(const std::string& name, const std::string& fileVersion, std::string& reason);
-std::string systemDirectory();
 
 }  // namespace conformance

@@ -1,5 +1,5 @@
-// GetInfo: the driver's facts, and the facts of its two files read from
-// real files in Wine's system directory carrying 8-bit version resources.
+// GetInfo: the driver's facts, and the facts of its two files in the
+// system directory, which carry 8-bit version resources.
 #include <stdio.h>
 #include <string.h>
 
@@ -12,11 +12,8 @@ namespace conformance {
 namespace {
 
 std::string fileSizeText(const std::string& name) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((systemDirectory() + "\\" + name).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return "?";
-  FindClose(search);
-  return std::to_string((unsigned long)found.nFileSizeLow);
+  const emu::SystemFile* file = emu::machine().systemFile(name);
+  return file ? std::to_string((unsigned long)file->sizeLow) : "?";
 }
 
 void checkInfo(Session& session, LONG number, HalResult result, const std::string& text) {
@@ -31,12 +28,8 @@ void checkInfo(Session& session, LONG number, HalResult result, const std::strin
 }  // namespace
 
 CONFORMANCE_CASE(driver_info_file_facts_from_the_system_directory) {
-  std::string reason;
-  if (!writeDriverFile("REFDRV.DRV", "4.10.01.2222", reason) ||
-      !writeDriverFile("REFDRV.VXD", "4.10.01.1998", reason)) {
-    SKIP("no driver file with an 8-bit version resource: " + reason);
-    return;
-  }
+  // The two files with versions of their own, to tell them apart.
+  emu::machine().systemFile("REFDRV.VXD")->versionData = emu::buildVersionResource8("4.10.01.1998");
   Session session;
   if (!session.create()) return;
   CHECK_EQ(HAL_OK, session.device->Open(kPrimaryName));
@@ -63,25 +56,25 @@ CONFORMANCE_CASE(driver_info_file_facts_from_the_system_directory) {
   checkInfo(session, 19, HAL_OK, "");
 
   // A file the system directory does not hold: its four facts are " ".
-  testSystem().primary()->driver().facts.file2 = "MISSING.VXD";
+  driver(kPrimaryName).facts.file2 = "MISSING.VXD";
   checkInfo(session, KVHAL_INFO_FILE2_NAME, HAL_OK, "MISSING.VXD");
   for (LONG number = KVHAL_INFO_FILE2_VERSION; number <= KVHAL_INFO_FILE2_SIZE; ++number)
     checkInfo(session, number, HAL_OK, " ");
   // Sizes in bytes above 128 become megabytes.
-  testSystem().primary()->driver().facts.sizeMegabytes = 16777216;
+  driver(kPrimaryName).facts.sizeMegabytes = 16777216;
   checkInfo(session, KVHAL_INFO_MEMORY_MB, HAL_OK, "16");
 
   // Every version data block is released again.
   CHECK_EQ(HAL_OK, session.device->Close());
   session.release();
-  CHECK_EQ(0, testSystem().openGlobals);
+  CHECK_EQ(0, emu::machine().openHandles().globalBlocks);
 
   // Without an open device no driver answers: HAL_FAIL, empty text.
   Session closed;
   if (!closed.create()) return;
-  testSystem().clearRecords();
+  clearRecords();
   checkInfo(closed, KVHAL_INFO_FILE1_NAME, HAL_FAIL, "");
-  CHECK(testSystem().dcs.empty());  // nothing is sent without an escape number
+  CHECK(emu::machine().actions("CreateDCA").empty());  // nothing is sent without an escape number
 }
 
 }  // namespace conformance

@@ -1,4 +1,4 @@
-// GetMonitorInfo against the monitor the suite writes under HKEY_DYN_DATA
+// GetMonitorInfo against the default machine's monitor under HKEY_DYN_DATA
 // "Config Manager\Enum", "Enum\MONITOR\..." and the monitor's class key.
 #include <string.h>
 
@@ -22,11 +22,6 @@ bool allZero(const MonitorInfoRecord& record) {
 }  // namespace
 
 CONFORMANCE_CASE(monitor_info_from_the_registry) {
-  std::string reason;
-  if (!dynDataWritten(reason)) {
-    SKIP(reason);
-    return;
-  }
   Session session;
   if (!session.create()) return;  // no device opened: GetMonitorInfo needs none
   MonitorInfoRecord record;
@@ -39,8 +34,8 @@ CONFORMANCE_CASE(monitor_info_from_the_registry) {
   for (BYTE byte : record.Reserved) reservedZero &= byte == 0;
   CHECK(reservedZero);
   CHECK_TEXT("Reference Monitor 17", record.MonitorDescription);
-  CHECK(testSystem().escapes.empty());
-  CHECK_EQ(0, testSystem().openKeys);  // every key of the walk closed
+  CHECK(escapes().empty());
+  CHECK_EQ(0, emu::machine().openHandles().registryKeys);  // every key of the walk closed
 
   // Blanks around the comma read the same.
   setText(HKEY_LOCAL_MACHINE, classKey(kMonitorClass), "MaxResolution", "1280 , 1024");
@@ -58,7 +53,7 @@ CONFORMANCE_CASE(monitor_info_from_the_registry) {
   deleteTree(HKEY_LOCAL_MACHINE, classKey(kMonitorClass, "Modes"));
   CHECK_EQ(HAL_OK, session.monitor->GetMonitorInfo(&record));
   CHECK(allZero(record));
-  CHECK_EQ(0, testSystem().openKeys);
+  CHECK_EQ(0, emu::machine().openHandles().registryKeys);
 }
 
 }  // namespace conformance

@@ -1,6 +1,10 @@
 // Fail-safe boot (GetSystemMetrics SM_CLEANBOOT answering 1) and Windows 95
 // (GetVersionExA answering 4.0): what the library answers without asking
 // the driver, and the single-display forms of the system calls.
+//
+// The DLL stays loaded for the whole suite, and it looks USER32's functions
+// up once per process: a case changes the system's version, never which
+// functions USER32 has.
 #include <string>
 #include <vector>
 
@@ -11,8 +15,7 @@
 namespace conformance {
 
 CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
-  testSystem().cleanBoot = 1;
-  setText(HKEY_LOCAL_MACHINE, kProductKey, "LastDisplayNode", kPrimaryNode);
+  install(emu::failSafeMachine());  // the primary's node recorded in a normal boot before
   const std::string defaultKey = classKey(kPrimaryNode, "Default");
   const std::string modeKey = classKey(kPrimaryNode, "Modes\\16\\1024,768");
   const std::string mode8Key = classKey(kPrimaryNode, "Modes\\8\\1024,768");
@@ -26,7 +29,7 @@ CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
   Session session;
   if (!session.create()) return;
   CHECK_EQ(HAL_SAFE_MODE, session.device->Open(kPrimaryName));
-  CHECK(testSystem().escapes.empty());  // the node comes from the product key
+  CHECK(escapes().empty());  // the node comes from the product key
 
   LONG stored = -2, inEffect = -2;
   CHECK_EQ(HAL_SAFE_MODE, session.monitor->GetRefreshRate(&stored, &inEffect));
@@ -37,40 +40,35 @@ CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
   CHECK_EQ(HAL_FAIL, session.monitor->EnumRefreshRates(&count, rates));
   CHECK_EQ(0, count);
   CHECK_EQ(HAL_FAIL, session.monitor->SetRefreshRate(75));
-  CHECK(testSystem().modeChanges.empty());
+  CHECK(emu::machine().modeChanges().empty());
 
   // The reset clears the stored rate of the stored resolution and its geometry.
   CHECK_EQ(HAL_RESTART, session.monitor->ResetRefreshRate());
-  const RegistryRecord* rate = testSystem().lastWrite(recordedKey(defaultKey), "RefreshRate");
-  CHECK(rate != nullptr);
-  if (rate) {
-    CHECK_EQ(REG_SZ, rate->type);
-    CHECK_EQ(2, rate->length);
-    CHECK_BYTES(textBuffer("0", 2), rate->data);
-  }
+  CHECK_TEXT("REG_SZ,2", lastWrite(defaultKey, "RefreshRate").value_or("none").c_str());
   auto value = readValue(HKEY_LOCAL_MACHINE, defaultKey, "RefreshRate");
-  CHECK_TEXT("0", value ? value->text().c_str() : nullptr);
+  CHECK(value && value->type == REG_SZ);
+  if (value) CHECK_BYTES(textBuffer("0", 2), value->data);
   CHECK(!readValue(HKEY_LOCAL_MACHINE, defaultKey, "KVDrv1024x768"));
   CHECK(!readValue(HKEY_LOCAL_MACHINE, defaultKey, "KVDrv1024x768@75"));
   CHECK(!readValue(HKEY_LOCAL_MACHINE, defaultKey, "KVDrv1024x768@255"));
   CHECK(!readValue(HKEY_LOCAL_MACHINE, modeKey, "KVDrv1024x768"));
   CHECK(!readValue(HKEY_LOCAL_MACHINE, modeKey, "RefreshRate"));
   CHECK(!readValue(HKEY_LOCAL_MACHINE, mode8Key, "KVDrv@75"));
-  CHECK(testSystem().escapes.empty());  // the driver was never asked
-  CHECK(testSystem().modeChanges.empty());
+  CHECK(escapes().empty());  // the driver was never asked
+  CHECK(emu::machine().modeChanges().empty());
   session.release();
-  CHECK_EQ(0, testSystem().openKeys);
+  CHECK_EQ(0, emu::machine().openHandles().registryKeys);
 
   // With no node recorded in a normal boot before, Open has nothing to use.
   deleteTree(HKEY_LOCAL_MACHINE, "Software\\Orvanti");
   Session fresh;
   if (!fresh.create()) return;
   CHECK_EQ(HAL_FAIL, fresh.device->Open(kPrimaryName));
-  CHECK(testSystem().escapes.empty());
+  CHECK(escapes().empty());
 }
 
 CONFORMANCE_CASE(windows95_single_display) {
-  testSystem().version = windows95(950);
+  emu::machine().setVersion(emu::WindowsVersion::windows95());
   Session session;
   if (!session.create()) return;
 
@@ -90,12 +88,11 @@ CONFORMANCE_CASE(windows95_single_display) {
   CHECK_EQ(ESC_KIND_8889, records[0].EscapeKind);
   CHECK_EQ(1, records[0].AttachedToDesktop);
   CHECK_EQ(1, records[0].PrimaryDevice);
-  CHECK_EQ(0, testSystem().enumDisplayDevicesCalls);
+  CHECK_EQ(0, emu::machine().callCount("EnumDisplayDevicesA"));
   // Every context by the driver name "Display", none by a device name.
-  for (const auto& dc : testSystem().dcs) {
-    CHECK_TEXT("Display", dc.driver ? dc.driver->c_str() : nullptr);
-    CHECK(!dc.device);
-  }
+  std::vector<std::string> contexts = emu::machine().actions("CreateDCA");
+  CHECK(!contexts.empty());
+  for (const auto& context : contexts) CHECK_TEXT("CreateDCA(\"Display\",null)=\\\\.\\Display1", context.c_str());
 
   std::vector<DisplayModeRecord> modes(KVHAL_MAX_MODES);
   LONG modeCount = 0;
@@ -103,35 +100,35 @@ CONFORMANCE_CASE(windows95_single_display) {
   CHECK_EQ(36, modeCount);
 
   CHECK_EQ(HAL_OK, session.device->Open("Display"));
-  testSystem().clearRecords();
+  clearRecords();
   CHECK_EQ(HAL_OK, session.modes->SetMode(800, 600, 16));
-  const auto& changes = testSystem().modeChanges;
+  const auto& changes = emu::machine().modeChanges();
   CHECK_EQ(1, changes.size());
   if (!changes.empty()) {
     CHECK_TEXT("ChangeDisplaySettingsA", changes[0].function.c_str());
     CHECK_BYTES(devMode(DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT, 800, 600, 16, 0),
-                changes[0].devMode);
+                devModeBytes(changes[0]));
     CHECK_EQ(CDS_UPDATEREGISTRY, changes[0].flags);
   }
 
   // Build 950: the reset applies the system's default rate (0), not the
   // rate in effect; any other build applies the rate in effect.
   struct Row {
-    DWORD build;
+    emu::WindowsVersion version;
     uint32_t frequency;
   };
-  const Row rows[] = {{950, 0}, {1111, 75}};
+  const Row rows[] = {{emu::WindowsVersion::windows95(), 0}, {emu::WindowsVersion::windows95Osr2(), 75}};
   for (const Row& row : rows) {
-    note("Windows 95 build " + std::to_string(row.build));
-    testSystem().version = windows95(row.build);
-    testSystem().primary()->current.refresh = 75;
-    testSystem().primary()->driver().refreshInEffect = 75;
-    testSystem().clearRecords();
+    note("Windows 95 build " + std::to_string(row.version.build & 0xFFFF));
+    emu::machine().setVersion(row.version);
+    emu::machine().primaryDisplay()->current.refresh = 75;
+    driver(kPrimaryName).refreshInEffect = 75;
+    clearRecords();
     CHECK_EQ(HAL_OK, session.monitor->ResetRefreshRate());
     CHECK_EQ(1, changes.size());
     if (changes.empty()) continue;
     CHECK_TEXT("ChangeDisplaySettingsA", changes[0].function.c_str());
-    CHECK_BYTES(devMode(DM_DISPLAYFREQUENCY, 0, 0, 0, row.frequency), changes[0].devMode);
+    CHECK_BYTES(devMode(DM_DISPLAYFREQUENCY, 0, 0, 0, row.frequency), devModeBytes(changes[0]));
   }
 }
 

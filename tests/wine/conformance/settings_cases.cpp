@@ -1,6 +1,6 @@
 // Every settings method on an opened device, with the registry effects it
-// must leave (data lengths as passed to RegSetValueExA, texts as Wine stored
-// them) and the mode changes it makes.
+// must leave (the type and data length passed to RegSetValueExA, the bytes
+// stored) and the mode changes it makes.
 #include <string.h>
 
 #include <string>
@@ -16,44 +16,38 @@ namespace {
 const uint32_t kFrequencyOnly = DM_DISPLAYFREQUENCY;                        // 0x400000
 const uint32_t kSizeAndDepth = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;  // 0x1C0000
 
-// A value the library wrote: its type, the length it passed, the bytes, and
-// the text Wine keeps under the key.
+// A value the library wrote: its type and the length it passed, and the
+// bytes stored under the key.
 void checkWrite(const std::string& path, const char* name, DWORD type,
                 const std::vector<uint8_t>& bytes) {
   note(path + " \"" + name + "\"");
-  const RegistryRecord* write = testSystem().lastWrite(recordedKey(path), name);
-  CHECK(write != nullptr);
-  if (write == nullptr) return;
-  CHECK_EQ(type, write->type);
-  CHECK_EQ(bytes.size(), write->length);
-  CHECK_BYTES(bytes, write->data);
+  std::string passed = std::string(type == REG_BINARY ? "REG_BINARY" : "REG_SZ") + "," +
+                       std::to_string(bytes.size());
+  CHECK_TEXT(passed, lastWrite(path, name).value_or("none").c_str());
   auto stored = readValue(HKEY_LOCAL_MACHINE, path, name);
   CHECK(stored.has_value());
   if (!stored) return;
   CHECK_EQ(type, stored->type);
-  if (type == REG_BINARY)
-    CHECK_BYTES(bytes, stored->data);
-  else
-    CHECK_TEXT(std::string(reinterpret_cast<const char*>(bytes.data())), stored->text().c_str());
+  CHECK_BYTES(bytes, stored->data);
 }
 
 void checkDeleted(const std::string& path, const char* name) {
   note(path + " \"" + name + "\" deleted");
-  CHECK(testSystem().deleted(recordedKey(path), name));
+  CHECK(deleted(path, name));
   CHECK(!readValue(HKEY_LOCAL_MACHINE, path, name));
 }
 
 // The one mode change of the last call: ChangeDisplaySettingsExA naming the
 // device, this DEVMODE, CDS_UPDATEREGISTRY.
 void checkModeChange(const char* device, const std::vector<uint8_t>& mode) {
-  const auto& changes = testSystem().modeChanges;
+  const auto& changes = emu::machine().modeChanges();
   CHECK_EQ(1, changes.size());
   if (changes.size() != 1) return;
   CHECK_TEXT("ChangeDisplaySettingsExA", changes[0].function.c_str());
   CHECK_TEXT(device, changes[0].device ? changes[0].device->c_str() : nullptr);
-  CHECK_BYTES(mode, changes[0].devMode);
+  CHECK_BYTES(mode, devModeBytes(changes[0]));
   CHECK_EQ(CDS_UPDATEREGISTRY, changes[0].flags);
-  CHECK(changes[0].nullWindowAndParam);
+  CHECK(changes[0].window == nullptr && changes[0].param == nullptr);
 }
 
 void checkRefreshRate(Session& session, LONG storedChoice, LONG inEffect) {
@@ -67,7 +61,7 @@ bool openDevice(Session& session, const char* name) {
   if (!session.create()) return false;
   HalResult result = session.device->Open(name);
   CHECK_EQ(HAL_OK, result);
-  testSystem().clearRecords();
+  clearRecords();
   return result == HAL_OK;
 }
 
@@ -98,10 +92,10 @@ CONFORMANCE_CASE(refresh_rate_kind1_default_key) {
   checkRefreshRate(session, 75, 75);
 
   // 0: the per-resolution value goes, "RefreshRate" stays.
-  testSystem().clearRecords();
+  clearRecords();
   CHECK_EQ(HAL_OK, session.monitor->SetRefreshRate(0));
   checkDeleted(defaultKey, "KVDrv800x600");
-  CHECK(testSystem().lastWrite(recordedKey(defaultKey), "RefreshRate") == nullptr);
+  CHECK(!lastWrite(defaultKey, "RefreshRate"));
   checkModeChange(kSecondaryName, devMode(kFrequencyOnly, 0, 0, 0, 0));
 
   // The rates of the mode in effect, from the driver's "vwp0" table.
@@ -116,12 +110,12 @@ CONFORMANCE_CASE(refresh_rate_kind2_mode_keys) {
 
   CHECK_EQ(HAL_OK, session.monitor->SetRefreshRate(85));
   checkWrite(modeKey, "RefreshRate", REG_SZ, textBuffer("85", 16));
-  CHECK(testSystem().lastWrite(recordedKey(defaultKey), "RefreshRate") == nullptr);
+  CHECK(!lastWrite(defaultKey, "RefreshRate"));
   checkModeChange(kPrimaryName, devMode(kFrequencyOnly, 0, 0, 0, 85));
   checkRefreshRate(session, 85, 85);
 
   // -1: stored once for the driver, the mode's own rate removed.
-  testSystem().clearRecords();
+  clearRecords();
   CHECK_EQ(HAL_OK, session.monitor->SetRefreshRate(-1));
   checkWrite(defaultKey, "RefreshRate", REG_SZ, textBuffer("-1", 16));
   checkDeleted(modeKey, "RefreshRate");
@@ -157,7 +151,7 @@ CONFORMANCE_CASE(modes_listed_set_and_mapped) {
   CHECK_EQ(1280, modes[35].Width);
   CHECK_EQ(32, modes[35].BitsPerPixel);
 
-  testSystem().clearRecords();
+  clearRecords();
   CHECK_EQ(HAL_OK, session.modes->SetMode(800, 600, 32));
   checkModeChange(kPrimaryName, devMode(kSizeAndDepth, 800, 600, 32, 0));
   DWORD width = 0, height = 0, depth = 0;
@@ -169,9 +163,9 @@ CONFORMANCE_CASE(modes_listed_set_and_mapped) {
   // "Display" (any case) addresses the primary display by a null name:
   // Windows 98 refuses the device name "Display".
   CHECK_EQ(HAL_OK, session.device->Open("DISPLAY"));
-  testSystem().clearRecords();
+  clearRecords();
   CHECK_EQ(HAL_OK, session.modes->SetMode(640, 480, 8));
-  const auto& changes = testSystem().modeChanges;
+  const auto& changes = emu::machine().modeChanges();
   CHECK_EQ(1, changes.size());
   if (!changes.empty()) {
     CHECK(!changes[0].device);
@@ -191,7 +185,7 @@ CONFORMANCE_CASE(modes_listed_set_and_mapped) {
                       {DISP_CHANGE_BADPARAM, HAL_MODE_FAILED}, {DISP_CHANGE_BADDUALVIEW, HAL_MODE_FAILED}};
   for (const Row& row : rows) {
     note("the system answers " + std::to_string(row.answer));
-    testSystem().modeChangeAnswer = row.answer;
+    emu::machine().forceModeChangeResult(row.answer);
     CHECK_EQ(row.result, session.modes->SetMode(1024, 768, 16));
     CHECK_EQ(row.result, session.monitor->SetRefreshRate(75));
   }
@@ -213,7 +207,7 @@ CONFORMANCE_CASE(viewport_size_stored_and_origin_passed) {
   const std::string defaultKey = classKey(kPrimaryNode, "Default");
   CHECK_EQ(HAL_OK, session.viewport->SetViewportSize(800, 600));
   checkWrite(defaultKey, "KVDrvViewportSize", REG_SZ, textBuffer("vpd0,800,600", 64));
-  CHECK(testSystem().modeChanges.empty());  // the driver took it: no mode change
+  CHECK(emu::machine().modeChanges().empty());  // the driver took it: no mode change
   DWORD width = 0, height = 0;
   CHECK_EQ(HAL_OK, session.viewport->GetViewportSize(&width, &height));
   CHECK_EQ(800, width);
@@ -249,7 +243,7 @@ CONFORMANCE_CASE(monitor_adjustments_stored_per_kind) {
     CHECK_EQ(HAL_OK, session.monitor->SetMonitorAdjustB(7, 9));
     checkWrite(key, row.value, REG_SZ, textBuffer("mon0,3,-4,7,9", 128));
     // The set command carries the new pair; the driver keeps it.
-    auto sets = testSystem().escapes;
+    auto sets = escapes();
     bool sent = false;
     for (const auto& escape : sets)
       if (escape.command() == 17 && escape.inSize == 36)

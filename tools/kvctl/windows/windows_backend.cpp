@@ -1,8 +1,13 @@
-// The Windows backend: the real system, the object from the registered
-// KVHal.dll. The emulated machine's commands say they do not apply here.
+// The Windows backends. Without --machine: the real system, the object from
+// the registered KVHal.dll. With --machine DIR: the KVHal.dll beside
+// kvctl.exe, bound to the emulated machine kept in DIR (binder/), through the
+// host build's machine-folder backend, so that the shipped DLL answers from
+// the same folder format and `registry`, `trace` and `machine new` work too.
 #include <windows.h>
 
 #include <objbase.h>
+
+#include "binding.h"
 
 // Defines the identifiers that kvhal.h declares, once for kvctl.exe (on the
 // host the library defines them).
@@ -12,7 +17,14 @@
 
 namespace kvctl {
 
+// The host build's backend and machine commands, compiled into the Windows
+// build under these names (tools/kvctl/windows.cmake).
+std::unique_ptr<Backend> openEmulatedBackend(const GlobalOptions& options, std::string* error);
+void addEmulatedMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
+
 namespace {
+
+binder::Binding g_library;
 
 class WindowsBackend : public Backend {
  public:
@@ -34,29 +46,58 @@ class WindowsBackend : public Backend {
   bool comReady_;
 };
 
+// KVHal.dll beside kvctl.exe, every import bound to the emulated machine.
+bool bindLibrary(std::string* error) {
+  if (g_library.module() != nullptr) return true;
+  char path[MAX_PATH] = {0};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dll(path);
+  dll = dll.substr(0, dll.find_last_of("\\/") + 1) + "KVHal.dll";
+  if (g_library.load(dll.c_str())) return true;
+  if (g_library.module() == nullptr) {
+    *error = "cannot load " + dll + " (the emulated machine runs the KVHal.dll beside kvctl.exe)";
+  } else {
+    *error = dll + " imports what the emulated machine does not serve:";
+    for (const std::string& import : g_library.unserved()) *error += " " + import;
+    g_library.unbind();
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
-  (void)options;
-  (void)error;
-  return std::make_unique<WindowsBackend>();
+  if (options.machine.empty()) return std::make_unique<WindowsBackend>();
+  if (!bindLibrary(error)) return nullptr;
+  return openEmulatedBackend(options, error);
 }
 
+// The emulated machine's commands; `registry` and `trace` need --machine
+// (without it kvctl is the client of the real system).
 void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
-  (void)options;
-  const char* names[][2] = {{"machine", "Emulated machine folders (not on Windows)"},
-                            {"registry", "The library's registry values (emulated machine only; use regedit here)"},
-                            {"trace", "The last command's system calls (emulated machine only)"}};
-  for (const auto& entry : names) {
-    CLI::App* sub = app.add_subcommand(entry[0], entry[1]);
-    sub->allow_extras();
-    std::string name = entry[0];
-    commands.push_back({sub, nullptr, [name] {
-                          throw CommandError(kExitNotHere, "'" + name + "' works on the emulated machine only; on "
-                                                           "Windows use the registry editor and the display settings");
-                        },
-                        nullptr});
+  size_t first = commands.size();
+  addEmulatedMachineCommands(app, options, commands);
+  for (size_t i = first; i < commands.size(); ++i) {
+    std::string name = commands[i].app->get_name();
+    if (name == "new") continue;
+    auto inner = commands[i].runAlone;
+    commands[i].runAlone = [inner, name, &options] {
+      if (options.machine.empty()) {
+        throw CommandError(kExitNotHere, "'" + name + "' needs --machine DIR on Windows; without it kvctl uses the "
+                                         "real system: use the registry editor and the display settings");
+      }
+      inner();
+    };
   }
 }
 
 }  // namespace kvctl
+
+// What the host backend calls to make the object: the bound DLL's own export.
+HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  FARPROC function = kvctl::g_library.module() ? GetProcAddress(kvctl::g_library.module(), "DllGetClassObject") : nullptr;
+  if (object) *object = nullptr;
+  return function ? reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(function))(clsid, iid, object)
+                  : CLASS_E_CLASSNOTAVAILABLE;
+}
