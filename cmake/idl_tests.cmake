@@ -10,6 +10,8 @@
 #   wine.typelib_dll     the type library in KVHal.dll (LoadTypeLib) and
 #   wine.typelib_file    KVHal.tlb beside it agree with the header
 #   wine.cclient         the C client's session on the registered DLL
+#   wine.cclient_machine the same on the DLL bound to the emulated machine:
+#                        what the host client prints
 #
 # dll.typelib (the TYPELIB resource is KVHal.tlb, byte for byte) is among the
 # dll.* checks.
@@ -27,10 +29,15 @@ kvhal_wine_test(typelib_dll STEP program ${KVHAL_IDL_TESTS} typelib ${KVHAL_DLL}
 kvhal_wine_test(typelib_file STEP program ${KVHAL_IDL_TESTS} typelib ${KVHAL_WINDOWS_DIR}/KVHal.tlb
                 REQUIRES wine_prefix)
 
-# Wine's display driver answers no private escape, so on the registered DLL
-# the session ends at Open (status 3). When the emulated machine can be put
-# behind the real DLL under Wine, the same session there must print
-# tests/tools/cclient/session_default_machine.txt, as cclient.host does.
+# The C client's session. On the registered DLL Wine's display driver answers
+# no private escape, so the session ends at Open (status 3). On the real DLL
+# bound to the emulated default machine it must print what the host client
+# prints (byte for byte, status 0), which cclient.host holds to
+# tests/tools/cclient/session_default_machine.txt.
 kvhal_wine_test(cclient
   STEP output ${KVHAL_WINDOWS_DIR}/kvhal_cclient.exe ${PROJECT_SOURCE_DIR}/tests/tools/cclient/session_wine_no_driver.txt 3
   REQUIRES wine_prefix wine_registered)
+add_test(NAME wine.cclient_machine COMMAND ${KVHAL_WINE_SESSION} demo ${KVHAL_WINDOWS_DIR}/kvhal_cclient_machine.exe
+                                           $<TARGET_FILE:kvhal_cclient>)
+set_tests_properties(wine.cclient_machine PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
