@@ -30,10 +30,11 @@ kvctl=build/host/tools/kvctl/kvctl
 [ "$#" -gt 0 ] && exec "$kvctl" "$@"
 
 status=0
-for command in devices mode resolutions refresh viewport monitor gamma info; do
-  echo "== kvctl $command"
-  "$kvctl" $command || status=1
-  echo
-done
+echo "== kvctl devices"
+"$kvctl" devices || status=1
+echo
+echo "== kvctl show"
+"$kvctl" show || status=1
+echo
 echo "More: $0 --help (every command), e.g. $0 refresh set 85 --confirm 15"
 exit "$status"

@@ -46,7 +46,7 @@ fuzz_lines="$(grep -E '^fuzz.sh: .* (clean|FOUND)' "$fuzz_log")"
 [ -n "$fuzz_lines" ] && summary+="$fuzz_lines"$'\n'
 
 # The Wine suites' own one-line summaries (ctest shows their output only on failure).
-wine_lines="$(grep -hE '^(conformance|kvctl): [0-9]+ passed' build/host/Testing/Temporary/LastTest.log 2>/dev/null)"
+wine_lines="$(grep -hE '^(kvhal_conformance|kvctl): [0-9]+ passed' build/host/Testing/Temporary/LastTest.log 2>/dev/null)"
 [ -n "$wine_lines" ] && summary+="$wine_lines"$'\n'
 
 echo "==== summary"

@@ -2,10 +2,19 @@
 #include "support/session.h"
 
 namespace support {
+namespace {
 
-bool Session::create() {
+template <typename Interface>
+void releaseHeld(Interface*& held) {
+  if (held != nullptr) held->Release();
+  held = nullptr;
+}
+
+}  // namespace
+
+bool Session::create(GetClassObject getClassObject) {
   IClassFactory* factory = nullptr;
-  if (DllGetClassObject(CLSID_DisplayHal, IID_IClassFactory, (void**)&factory) != S_OK) return false;
+  if (getClassObject(CLSID_DisplayHal, IID_IClassFactory, (void**)&factory) != S_OK) return false;
   HRESULT created = factory->CreateInstance(nullptr, IID_IDisplayDevices, (void**)&devices);
   factory->Release();
   return created == S_OK && queryOthers();
@@ -21,10 +30,13 @@ bool Session::queryOthers() {
 }
 
 void Session::release() {
-  IUnknown* parts[] = {devices, device, info, modes, viewport, monitor, gamma};
-  for (IUnknown* part : parts)
-    if (part != nullptr) part->Release();
-  *this = Session();
+  releaseHeld(devices);
+  releaseHeld(device);
+  releaseHeld(info);
+  releaseHeld(modes);
+  releaseHeld(viewport);
+  releaseHeld(monitor);
+  releaseHeld(gamma);
 }
 
 }  // namespace support

@@ -7,6 +7,8 @@
 namespace support {
 
 struct Session {
+  typedef HRESULT(STDMETHODCALLTYPE* GetClassObject)(REFCLSID clsid, REFIID iid, void** object);
+
   IDisplayDevices* devices = nullptr;
   IDisplayDevice* device = nullptr;
   IDriverInfo* info = nullptr;
@@ -15,10 +17,22 @@ struct Session {
   IMonitorSettings* monitor = nullptr;
   IGammaRamp* gamma = nullptr;
 
-  // The object as COM makes it: the module's class object, its
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() { release(); }
+
+  // The object as COM makes it from the module: its class object (by
+  // default the DllGetClassObject linked into the program), its
   // CreateInstance for IDisplayDevices, then the other six. False when a
   // step fails (what was obtained is still held).
-  bool create();
+  bool create(GetClassObject getClassObject = DllGetClassObject);
+#if defined(_WIN32)
+  // The object as a client of COM's runtime makes it from the registered
+  // class: CoCreateInstance for IDisplayDevices, in process
+  // (session_com.cpp). Its result; the other six come from queryOthers().
+  HRESULT coCreateInstance();
+#endif
   // The other six interfaces from `devices` by QueryInterface.
   bool queryOthers();
   // Releases every interface held and clears the pointers.

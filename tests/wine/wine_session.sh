@@ -1,11 +1,15 @@
 #!/bin/bash
 # One step of the Wine tests, in a throwaway Wine prefix:
-#   wine_session.sh <prefix dir> <KVHal.dll> <kvhal_wine_tests.exe> <step> [case]
-# Steps:
+#   wine_session.sh <prefix dir> <KVHal.dll> <test program> <step> [case]
+# The test program is a program of cases on the harness of wine_check.h
+# (kvhal_wine_tests.exe, kvhal_conformance.exe). Steps:
 #   prefix      make a fresh prefix that reports Windows 98, and check it does
 #   register    regsvr32 the DLL, then check the registry it leaves
 #   unregister  regsvr32 /u the DLL, then check the three trees are gone
 #   case NAME   run one case of the test program, with the DLL's path
+#   suite       all at once in a prefix of the program's own: a fresh prefix,
+#               the DLL registered, every case of the program with the DLL's
+#               path (--all), the prefix's wineserver stopped
 #   kvctl EXE   run kvctl.exe against the registered DLL (no driver answers)
 #   demo EXE HOST
 #               run the demo EXE (the real DLL beside it, bound to the
@@ -65,24 +69,34 @@ run_case() {
   limited wine "$client" "$@"
 }
 
+# A fresh prefix that reports Windows 98.
+make_prefix() {
+  wineserver -k 2>/dev/null
+  rm -rf "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  echo "+ wineboot -i ($prefix)"
+  limited wineboot -i || { echo "FAIL: wineboot -i"; exit 1; }
+  limited wineserver -w
+  echo "+ set the Windows version to win98"
+  limited wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f || exit 1
+}
+
+# regsvr32 the DLL at the Windows path $1, as an installer would.
+register_dll() {
+  echo "+ wine regsvr32 $1"
+  limited wine regsvr32 "$1" || { echo "FAIL: regsvr32 exit status $?"; exit 1; }
+}
+
 case "$step" in
   prefix)
-    wineserver -k 2>/dev/null
-    rm -rf "$prefix"
-    mkdir -p "$(dirname "$prefix")"
-    echo "+ wineboot -i ($prefix)"
-    limited wineboot -i || { echo "FAIL: wineboot -i"; exit 1; }
-    limited wineserver -w
-    echo "+ set the Windows version to win98"
-    limited wine reg add 'HKCU\Software\Wine' /v Version /d win98 /f || exit 1
+    make_prefix
     run_case platform
     ;;
   register | unregister)
     [ -f "$dll" ] || { echo "FAIL: no DLL at $dll"; exit 1; }
     path="$(windows_path "$dll")"
     if [ "$step" = register ]; then
-      echo "+ wine regsvr32 $path"
-      limited wine regsvr32 "$path" || { echo "FAIL: regsvr32 exit status $?"; exit 1; }
+      register_dll "$path"
       run_case registered "$path"
     else
       echo "+ wine regsvr32 /u $path"
@@ -93,12 +107,27 @@ case "$step" in
   case)
     run_case "$name" "$(windows_path "$dll")"
     ;;
+  suite)
+    [ -f "$dll" ] || { echo "FAIL: no DLL at $dll"; exit 1; }
+    [ -f "$client" ] || { echo "FAIL: no test program at $client"; exit 1; }
+    trap 'rm -f "$output"; wineserver -k 2>/dev/null' EXIT
+    make_prefix
+    path="$(windows_path "$dll")"
+    register_dll "$path"
+    LIMIT=240
+    run_case --all "$path"
+    status=$?
+    grep -qE "^$(basename "$client" .exe): [0-9]+ passed" "$output" ||
+      echo "FAIL: the program ended without its summary (exit status $status)"
+    exit "$status"
+    ;;
   kvctl)
     # Wine's display driver answers no private escape: kvctl lists the
     # display with no escape kind and says so clearly for driver facts.
-    kvctl="$name" failed=0
+    kvctl="$name" failed=0 checks=0
     expect() {  # expect <exit status> <text> <command...>
       local status="$1" text="$2"; shift 2
+      checks=$((checks + 1))
       echo "+ wine kvctl.exe $*"
       limited wine "$kvctl" "$@"
       local got=$?
@@ -114,10 +143,13 @@ case "$step" in
     # import tools/win9x/imports.cpp serves): the profile is checked before
     # any device is opened.
     printf '{"kvctlProfile": 1, "mode": {"width": 0, "height": 600}}' >"$prefix/drive_c/kvctl-profile.json"
-    expect 7 "the profile's mode width must be a whole number" profile apply 'C:\kvctl-profile.json'
+    expect 7 "mode.width must be a whole number from 1 to 65535 (it is 0)" profile apply 'C:\kvctl-profile.json'
     # The emulated machine's commands need --machine on Windows.
     expect 9 "'registry' needs --machine DIR on Windows" registry
-    echo "kvctl: $((6 - failed)) passed, $failed failed"
+    # On the real system a dry run makes no changing call, and names it.
+    expect 0 'What the library would write is known only once it runs.' gamma set 2.0 --dry-run
+    expect 0 '"call": "IGammaRamp::SetGammaRamp"' --json gamma set 2.0 --dry-run
+    echo "kvctl: $((checks - failed)) passed, $failed failed"
     exit "$failed"
     ;;
   demo)
@@ -149,6 +181,16 @@ case "$step" in
     cp -r "$work/host/m" "$work/wine/m"
     # Wine's own messages on standard error are not kvctl's.
     wine_noise='^[0-9a-f]{4}:(err|fixme|warn|trace):'
+    # The one thing each system spells its own way: the machine folder's full
+    # path (a profile records where it was saved). Both spellings, also as
+    # JSON writes them, read as MACHINE when outputs and folders are compared.
+    export HOST_MACHINE WINE_MACHINE
+    HOST_MACHINE="$(realpath "$work/host/m")"
+    WINE_MACHINE="$(winepath -w "$work/wine/m" 2>/dev/null | tr -d '\r')"
+    same_path() {  # same_path FILE...: the two spellings of the folder as MACHINE
+      perl -pi -e 'for my $p ($ENV{HOST_MACHINE}, $ENV{WINE_MACHINE}) { next unless length $p;
+        (my $j = $p) =~ s/\\/\\\\/g; s/\Q$j\E/MACHINE/g; s/\Q$p\E/MACHINE/g }' "$@"
+    }
     while IFS= read -r line; do
       case "$line" in '' | '#'*) continue ;; esac
       read -r -a words <<<"$line"
@@ -160,12 +202,15 @@ case "$step" in
       wineStatus=$?
       tr -d '\r' <"$work/wine.raw" >"$work/wine.out"
       tr -d '\r' <"$work/wine.rawerr" | grep -Ev "$wine_noise" >"$work/wine.err"
+      same_path "$work/host.out" "$work/wine.out" "$work/host.err" "$work/wine.err"
       problem=""
       [ "$hostStatus" = "$wineStatus" ] || problem="exit status $hostStatus on the host, $wineStatus under Wine"
       cmp -s "$work/host.out" "$work/wine.out" || problem="$problem; other output"
       cmp -s "$work/host.err" "$work/wine.err" || problem="$problem; other messages"
       rm -f "$work/wine.raw" "$work/wine.rawerr"
-      (cd "$work" && diff -r host wine -x '*.out' -x '*.err') >"$work/folders.diff" 2>&1 || problem="$problem; other folders"
+      rm -rf "$work/compare" && mkdir "$work/compare" && cp -r "$work/host" "$work/wine" "$work/compare/"
+      find "$work/compare" -type f -exec bash -c "$(declare -f same_path); same_path \"\$@\"" _ {} +
+      (cd "$work/compare" && diff -r host wine -x '*.out' -x '*.err') >"$work/folders.diff" 2>&1 || problem="$problem; other folders"
       if [ -n "$problem" ]; then
         failed=$((failed + 1))
         echo "FAIL: kvctl --json $line: ${problem#; }"

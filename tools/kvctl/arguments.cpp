@@ -2,10 +2,10 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "commands.h"
+#include "file_system.h"
 #include "gamma_file.h"
 
 namespace kvctl {
@@ -80,10 +80,15 @@ void adjustArguments(const std::string& firstText, const std::string& secondText
 }
 
 bool parseGammaValues(const std::string& text, double values[3]) {
-  std::vector<std::string> parts;
-  std::stringstream stream(text);
-  std::string part;
-  while (std::getline(stream, part, ',')) parts.push_back(part);
+  // Split at every comma, so that "2.2," has an empty second part.
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
   if (parts.size() != 1 && parts.size() != 3) return false;
   for (size_t i = 0; i < parts.size(); ++i) {
     char* end = nullptr;
@@ -95,6 +100,15 @@ bool parseGammaValues(const std::string& text, double values[3]) {
   return true;
 }
 
+namespace {
+
+bool looksLikeNumbers(const std::string& text) { return text.find_first_not_of("0123456789.,+-eE ") == std::string::npos; }
+
+// A path or a name with an extension: a missing one is a file not found.
+bool looksLikeFileName(const std::string& text) { return text.find_first_of("/\\.") != std::string::npos; }
+
+}  // namespace
+
 GammaSource gammaArgument(const std::string& source) {
   GammaSource result;
   if (parseGammaValues(source, result.values)) {
@@ -105,10 +119,14 @@ GammaSource gammaArgument(const std::string& source) {
     }
     result.fromValues = true;
     result.ramp = rampFromGamma(result.values[0], result.values[1], result.values[2]);
-  } else if (source.find_first_not_of("0123456789.,+-eE ") == std::string::npos && !std::ifstream(source)) {
+  } else if (files::kind(source) == files::Kind::Missing && looksLikeNumbers(source)) {
     // Numbers that are not one value or three: a mistyped value, not a file.
     throw UsageError("give one gamma value G or three values R,G,B (each from 0.1 to 10), or a CSV/JSON ramp file, "
                      "not \"" + source + "\"");
+  } else if (files::kind(source) == files::Kind::Missing && !looksLikeFileName(source)) {
+    // Neither a value nor a file: a mistyped value or file name.
+    throw UsageError("give one gamma value G or three values R,G,B (each from 0.1 to 10), or a CSV/JSON ramp file; "
+                     "\"" + source + "\" is neither (there is no such file)");
   } else {
     std::string error;
     if (!readRampFile(source, result.ramp, &error)) throw CommandError(kExitFile, error);

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "kvhal.h"
 #include "options.h"
 
@@ -61,8 +63,30 @@ class Backend {
     (void)error;
     return true;
   }
+  // --dry-run. A backend that rehearses runs the command on its state in
+  // memory and drops it (the host's machine): the library's changing methods
+  // are called, and `rehearsal` says what they sent to the system and what
+  // keeping the state would have written. Otherwise the changing methods are
+  // not called at all.
+  virtual bool rehearses() const { return false; }
+  // {"calls": [{"call", "result", "system": [...]}], "writes": [...]}.
+  virtual nlohmann::json rehearsal() const { return nullptr; }
+  // Ends a dry run: nothing is kept (no state, no trace).
+  virtual void discard() {}
+  // The system's mode list, as EnumDisplaySettingsA of the system the library
+  // runs on answers it (the emulated machine's when there is one).
+  virtual BOOL listedMode(LPCSTR device, DWORD index, DEVMODEA* mode) {
+    return EnumDisplaySettingsA(device, index, mode);
+  }
   // False on the real system, where `registry`, `trace` and `machine` do not apply.
   virtual bool emulated() const = 0;
+  // A text value under HKEY_LOCAL_MACHINE, read as any client of the
+  // registry would (the library keeps its settings there); false when the
+  // key or the value is missing.
+  virtual bool localMachineText(const std::string& key, const std::string& name, std::string& text) = 0;
+  // What names this machine in a profile: the machine folder on the host,
+  // the computer's name on Windows.
+  virtual std::string machineName() = 0;
 };
 
 // The build's backend. --machine and --wait choose the folder and how long

@@ -1,9 +1,15 @@
 #include "commands.h"
 
+#include <stdio.h>
+
+#include "shell_docs.h"
+#include "usage.h"
+
 namespace kvctl {
 
 void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   addDeviceCommands(app, commands);
+  addShowCommand(app, commands);
   addModeCommands(app, commands);
   addViewportCommands(app, commands);
   addRefreshCommands(app, commands);
@@ -12,6 +18,16 @@ void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
   addInfoCommands(app, commands);
   addProfileCommands(app, commands);
   addMachineCommands(app, options, commands);
+  addDocumentCommands(app, commands);
+}
+
+void addDocumentCommands(CLI::App& app, CommandList& commands) {
+  CLI::App* completion = app.add_subcommand("completion", "Print the bash completion script: completion bash");
+  completion->require_subcommand(1);
+  CLI::App* bash = completion->add_subcommand("bash", "Print the bash completion script (source <(kvctl completion bash))");
+  commands.push_back({bash, nullptr, [&app] { fputs(bashCompletion(app).c_str(), stdout); }, nullptr});
+  CLI::App* man = app.add_subcommand("man", "Print the manual page kvctl(1) in man(7) form (kvctl man | man -l -)");
+  commands.push_back({man, nullptr, [&app] { fputs(manPage(app).c_str(), stdout); }, nullptr});
 }
 
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,
@@ -23,8 +39,19 @@ CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std:
                         s.openDevice();
                         run(s);
                       },
-                      nullptr, std::move(check), effect == Effect::Changes});
+                      nullptr, std::move(check), effect == Effect::Changes, run});
+  if (effect == Effect::Changes) {
+    commands.back().dryRun = std::make_shared<bool>(false);
+    sub->add_flag("--dry-run", *commands.back().dryRun,
+                  "Show the calls the change would make and what it would write; change nothing");
+  }
   return sub;
+}
+
+void addConfirmOption(CLI::App& command, int& seconds) {
+  command.add_option("--confirm", seconds, "Ask to keep the change; restore it after SECONDS without a yes")
+      ->type_name("SECONDS")
+      ->check(wholeNumber(1, 3600, "seconds"));
 }
 
 }  // namespace kvctl

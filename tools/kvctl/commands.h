@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct Command {
   // Whether the command means to change settings (a reading command on a
   // machine that cannot be saved still answers).
   bool changes = false;
+  // A device command's action alone, for a session whose device is open.
+  std::function<void(Session&)> onDevice;
+  // A changing command's --dry-run flag.
+  std::shared_ptr<bool> dryRun = nullptr;
 };
 
 enum class Effect { Reads, Changes };
@@ -46,6 +51,8 @@ void addCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
 
 // The command groups (commands/*.cpp).
 void addDeviceCommands(CLI::App& app, CommandList& commands);
+// show: the reading commands of one device at once (it finds them in `commands`).
+void addShowCommand(CLI::App& app, CommandList& commands);
 void addModeCommands(CLI::App& app, CommandList& commands);
 void addViewportCommands(CLI::App& app, CommandList& commands);
 void addRefreshCommands(CLI::App& app, CommandList& commands);
@@ -56,11 +63,16 @@ void addProfileCommands(CLI::App& app, CommandList& commands);
 // machine, registry, trace: on the emulated machine only (on Windows they say
 // so). In the backend's sources.
 void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
+// completion bash, man: made from the commands registered on `app` before.
+void addDocumentCommands(CLI::App& app, CommandList& commands);
 
 // Adds a subcommand whose action needs the device opened. `check` looks at
 // its arguments before the library is asked anything.
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,
                            CommandList& commands, Effect effect, std::function<void(Session&)> run,
                            std::function<void()> check = nullptr);
+
+// --confirm SECONDS: ask to keep the change, restore it after SECONDS without a yes.
+void addConfirmOption(CLI::App& command, int& seconds);
 
 }  // namespace kvctl

@@ -9,6 +9,7 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +35,16 @@ bool waitForInput(int milliseconds) {
 #endif
 }
 
+// Drops what was typed without Enter, so that it does not reach the shell
+// as the start of its next command.
+void discardTypedKeys() {
+#if defined(_WIN32)
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+#else
+  tcflush(STDIN_FILENO, TCIFLUSH);
+#endif
+}
+
 }  // namespace
 
 KeepAnswer askToKeep(const std::string& question, int seconds, bool yes) {
@@ -45,6 +56,7 @@ KeepAnswer askToKeep(const std::string& question, int seconds, bool yes) {
   fprintf(stderr, "%s Keep it? [y/N] (restoring in %d s) ", question.c_str(), seconds);
   fflush(stderr);
   if (!waitForInput(seconds * 1000)) {
+    discardTypedKeys();
     fprintf(stderr, "\nkvctl: no answer; restoring.\n");
     return KeepAnswer::Restore;
   }

@@ -16,7 +16,7 @@ enum ExitStatus {
   kExitUsage = 2,           // bad command line or argument
   kExitNoObject = 3,        // the display-control object could not be created
   kExitNoDevice = 4,        // --device names no device the system lists
-  kExitRefused = 5,         // an unlisted mode or rate without --force
+  kExitRefused = 5,         // an unlisted mode or rate, or a profile that does not fit, without --force
   kExitRestored = 6,        // the change was not confirmed and was undone
   kExitFile = 7,            // a profile, gamma or plot file could not be read or written
   kExitMachine = 8,         // the machine folder could not be made, loaded or saved

@@ -1,9 +1,11 @@
 #include "gamma_file.h"
 
+#include <ctype.h>
 #include <math.h>
 
-#include <fstream>
 #include <sstream>
+
+#include "file_system.h"
 
 namespace kvctl {
 
@@ -23,13 +25,38 @@ bool channelFromJson(const nlohmann::json& values, std::array<BYTE, KVHAL_GAMMA_
     return false;
   }
   for (size_t i = 0; i < values.size(); ++i) {
-    if (!values[i].is_number_integer() || values[i].get<long>() < 0 || values[i].get<long>() > 255) {
+    // 12 and 12.0 are the same level; 12.5 is none.
+    double level = values[i].is_number() ? values[i].get<double>() : -1;
+    if (!(level >= 0 && level <= 255) || floor(level) != level) {
       *error = "\"" + name + "\" entry " + std::to_string(i) + " is not a whole number from 0 to 255";
       return false;
     }
-    channel[i] = static_cast<BYTE>(values[i].get<long>());
+    channel[i] = static_cast<BYTE>(level);
   }
   return true;
+}
+
+// The one header line a ramp file may start with: "red,green,blue".
+bool isCsvHeader(const std::string& line) {
+  std::string words;
+  for (char c : line) {
+    if (c != ' ' && c != '\t' && c != '\r') words += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  }
+  return words == "red,green,blue";
+}
+
+std::string xmlText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 bool parseLevel(const std::string& cell, BYTE& value) {
@@ -55,11 +82,27 @@ GammaRamp rampFromGamma(double red, double green, double blue) {
 
 GammaRamp identityRamp() { return rampFromGamma(1.0, 1.0, 1.0); }
 
+std::string rampToCsv(const GammaRamp& ramp) {
+  std::string csv = "red,green,blue\n";
+  for (int i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
+    csv += std::to_string(ramp.red[i]) + "," + std::to_string(ramp.green[i]) + "," + std::to_string(ramp.blue[i]) + "\n";
+  }
+  return csv;
+}
+
 nlohmann::json rampToJson(const GammaRamp& ramp) {
   return {{"red", ramp.red}, {"green", ramp.green}, {"blue", ramp.blue}};
 }
 
 bool rampFromJson(const nlohmann::json& json, GammaRamp& ramp, std::string* error) {
+  // What `kvctl --json gamma` writes: the ramp under "ramp".
+  if (json.is_object() && json.contains("ramp") && !json.contains("red")) {
+    if (json["ramp"].is_null()) {
+      *error = "its \"ramp\" is null (the driver did not answer when it was written)";
+      return false;
+    }
+    return rampFromJson(json["ramp"], ramp, error);
+  }
   if (json.is_object()) {
     for (const char* name : {"red", "green", "blue"}) {
       if (!json.contains(name)) {
@@ -96,9 +139,7 @@ bool rampFromCsv(const std::string& text, GammaRamp& ramp, std::string* error) {
   while (std::getline(lines, line)) {
     ++lineNumber;
     if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
-    if (level == 0 && line.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
-      continue;  // header line
-    }
+    if (level == 0 && isCsvHeader(line)) continue;
     std::vector<std::string> cells;
     std::stringstream row(line);
     std::string cell;
@@ -125,14 +166,15 @@ bool rampFromCsv(const std::string& text, GammaRamp& ramp, std::string* error) {
 }
 
 bool readRampFile(const std::string& path, GammaRamp& ramp, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    *error = "cannot read " + path;
+  std::string text, reason;
+  files::Kind kind = files::kind(path, &reason);
+  if (kind == files::Kind::Folder) reason = "it is a folder";
+  if (kind == files::Kind::Missing) reason = "no such file";
+  if (kind != files::Kind::File || !files::readFile(path, text, &reason)) {
+    *error = "cannot read the ramp file " + path + " (" + reason + ")";
     return false;
   }
-  std::stringstream content;
-  content << file.rdbuf();
-  std::string text = content.str();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a UTF-8 byte-order mark
   size_t first = text.find_first_not_of(" \t\r\n");
   std::string why;
   bool ok;
@@ -156,7 +198,9 @@ std::string rampSvg(const GammaRamp& ramp, const std::string& title) {
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size + 2 * margin << "\" height=\""
       << size + 2 * margin << "\" viewBox=\"0 0 " << size + 2 * margin << " " << size + 2 * margin << "\">\n";
-  svg << "  <title>" << title << "</title>\n";
+  svg << "  <title>" << xmlText(title) << "</title>\n";
+  svg << "  <text x=\"" << margin + size / 2 << "\" y=\"" << margin - 14 << "\" font-size=\"14\" text-anchor=\"middle\">"
+      << xmlText(title) << "</text>\n";
   svg << "  <rect x=\"" << margin << "\" y=\"" << margin << "\" width=\"" << size << "\" height=\"" << size
       << "\" fill=\"white\" stroke=\"black\"/>\n";
   for (int tick = 0; tick <= 256; tick += 64) {
@@ -167,6 +211,10 @@ std::string rampSvg(const GammaRamp& ramp, const std::string& title) {
     svg << "  <text x=\"" << margin - 6 << "\" y=\"" << y + 4 << "\" font-size=\"11\" text-anchor=\"end\">" << label
         << "</text>\n";
   }
+  svg << "  <text x=\"" << margin + size / 2 << "\" y=\"" << margin + size + 34
+      << "\" font-size=\"12\" text-anchor=\"middle\">input level</text>\n";
+  svg << "  <text x=\"" << 12 << "\" y=\"" << margin + size / 2 << "\" font-size=\"12\" text-anchor=\"middle\" "
+      << "transform=\"rotate(-90 12 " << margin + size / 2 << ")\">output level</text>\n";
   struct Curve {
     const char* name;
     const char* colour;
@@ -179,6 +227,14 @@ std::string rampSvg(const GammaRamp& ramp, const std::string& title) {
       svg << (i ? " " : "") << margin + i * 2 << "," << margin + size - (*curve.values)[i] * 2;
     }
     svg << "\"/>\n";
+  }
+  // The legend, top left inside the frame.
+  int row = 0;
+  for (const Curve& curve : curves) {
+    int y = margin + 18 + row++ * 16;
+    svg << "  <line x1=\"" << margin + 10 << "\" y1=\"" << y - 4 << "\" x2=\"" << margin + 30 << "\" y2=\"" << y - 4
+        << "\" stroke=\"" << curve.colour << "\" stroke-width=\"2\"/>\n";
+    svg << "  <text x=\"" << margin + 36 << "\" y=\"" << y << "\" font-size=\"12\">" << curve.name << "</text>\n";
   }
   svg << "</svg>\n";
   return svg.str();

@@ -62,6 +62,12 @@ bool Hal::create(HRESULT* hr) {
   return ok;
 }
 
+bool Hal::skips(const std::string& call) {
+  if (!skipChanges_) return false;
+  skipped_.push_back(call);
+  return true;
+}
+
 HalResult Hal::traced(const std::string& call, HalResult result) {
   backend_.afterCall(call, result);
   return result;
@@ -115,6 +121,7 @@ HalResult Hal::enumModes(std::vector<Mode>& modes) {
 
 HalResult Hal::setMode(const Mode& mode) {
   const std::string call = "IDisplayModes::SetMode(" + args({(long)mode.width, (long)mode.height, (long)mode.bitsPerPixel}) + ")";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, modes_->SetMode(mode.width, mode.height, mode.bitsPerPixel));
 }
@@ -138,6 +145,7 @@ HalResult Hal::enumResolutions(std::vector<ResolutionRecord>& resolutions) {
 
 HalResult Hal::setViewportSize(DWORD width, DWORD height) {
   const std::string call = "IViewport::SetViewportSize(" + args({(long)width, (long)height}) + ")";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, viewport_->SetViewportSize(width, height));
 }
@@ -150,6 +158,7 @@ HalResult Hal::getViewportSize(DWORD& width, DWORD& height) {
 
 HalResult Hal::setViewportOrigin(LONG first, LONG second) {
   const std::string call = "IViewport::SetViewportOrigin(" + args({first, second}) + ")";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, viewport_->SetViewportOrigin(first, second));
 }
@@ -186,12 +195,14 @@ HalResult Hal::getRefreshRate(LONG& storedChoice, LONG& rateInEffect) {
 
 HalResult Hal::setRefreshRate(LONG rate) {
   const std::string call = "IMonitorSettings::SetRefreshRate(" + args({rate}) + ")";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, monitor_->SetRefreshRate(rate));
 }
 
 HalResult Hal::resetRefreshRate() {
   const std::string call = "IMonitorSettings::ResetRefreshRate";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, monitor_->ResetRefreshRate());
 }
@@ -199,6 +210,7 @@ HalResult Hal::resetRefreshRate() {
 HalResult Hal::setMonitorAdjust(char pair, LONG first, LONG second) {
   const std::string call = std::string("IMonitorSettings::SetMonitorAdjust") + (pair == 'a' ? "A" : "B") + "(" +
                            args({first, second}) + ")";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, pair == 'a' ? monitor_->SetMonitorAdjustA(first, second)
                                   : monitor_->SetMonitorAdjustB(first, second));
@@ -219,6 +231,7 @@ HalResult Hal::isGammaSupported() {
 
 HalResult Hal::setGammaRamp(const GammaRamp& ramp) {
   const std::string call = "IGammaRamp::SetGammaRamp";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, gamma_->SetGammaRamp(ramp.red.data(), ramp.green.data(), ramp.blue.data()));
 }
@@ -231,6 +244,7 @@ HalResult Hal::getGammaRamp(GammaRamp& ramp) {
 
 HalResult Hal::resetGammaRamp() {
   const std::string call = "IGammaRamp::ResetGammaRamp";
+  if (skips(call)) return HAL_OK;
   before(call);
   return traced(call, gamma_->ResetGammaRamp());
 }

@@ -64,7 +64,14 @@ class Hal {
   HalResult getGammaRamp(GammaRamp& ramp);
   HalResult resetGammaRamp();
 
+  // --dry-run where the backend does not rehearse: the changing methods
+  // (Set..., Reset...) are not called and answer HAL_OK; `skipped` lists them.
+  void skipChanges() { skipChanges_ = true; }
+  const std::vector<std::string>& skipped() const { return skipped_; }
+
  private:
+  // True (and recorded) when a changing call is to be skipped.
+  bool skips(const std::string& call);
   HalResult traced(const std::string& call, HalResult result);
   void before(const std::string& call) { backend_.beforeCall(call); }
 
@@ -77,6 +84,8 @@ class Hal {
   IViewport* viewport_ = nullptr;
   IMonitorSettings* monitor_ = nullptr;
   IGammaRamp* gamma_ = nullptr;
+  bool skipChanges_ = false;
+  std::vector<std::string> skipped_;
 };
 
 // "HAL_OK", "HAL_FAIL", ... or the number.

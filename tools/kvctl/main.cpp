@@ -10,6 +10,8 @@
 #include "commands.h"
 #include "failures.h"
 #include "session.h"
+#include "usage.h"
+#include "version.h"
 
 namespace {
 
@@ -29,36 +31,15 @@ std::string commandLine(int argc, char** argv) {
   return line;
 }
 
-// The help of a (sub)command with its whole command line in the usage
-// line ("Usage: kvctl gamma set ..."), not only its own name.
-std::string helpOf(const CLI::App& app) {
-  std::string parents;
-  for (const CLI::App* parent = app.get_parent(); parent; parent = parent->get_parent()) {
-    parents = parent->get_name() + (parents.empty() ? "" : " " + parents);
-  }
-  return app.help(parents);
-}
-
-int usage(const CLI::App& app, const std::string& message) {
-  fprintf(stderr, "kvctl: %s\n\n%s", message.c_str(), helpOf(app).c_str());
-  return kExitUsage;
-}
-
-// CLI11 reports a word that names no command as a missing subcommand; say
-// which word it was.
-std::string parseErrorText(const CLI::App& app, const CLI::ParseError& e) {
-  std::vector<std::string> extra = app.remaining(true);
-  if (!extra.empty() && dynamic_cast<const CLI::RequiredError*>(&e)) return "unknown command \"" + extra.front() + "\"";
-  return e.what();
-}
-
 int run(const Command& command, const GlobalOptions& options, const std::string& line) {
   if (command.runAlone) {
     command.runAlone();
     return kExitOk;
   }
   if (command.check) command.check();
-  Session session(options, command.changes);
+  GlobalOptions chosen = options;
+  chosen.dryRun = command.dryRun && *command.dryRun;
+  Session session(chosen, command.changes);
   session.setCommandLine(line);
   int status = kExitOk;
   std::string message;
@@ -79,21 +60,35 @@ int run(const Command& command, const GlobalOptions& options, const std::string&
 int main(int argc, char** argv) {
   CLI::App app{"kvctl: display settings (devices, modes, refresh rates, viewport, monitor, gamma) through KVHAL",
                "kvctl"};
-  app.footer(exitStatusHelp());
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("kvctl ") + kVersion);
   app.fallthrough();
   GlobalOptions options;
   app.add_option("--machine", options.machine,
-                 "Emulated machine folder, made by 'kvctl machine new' (default: $KVCTL_MACHINE, "
-                 "else ~/.kvctl/machine, made on first use)");
+                 "Emulated machine folder, made by 'kvctl machine new' (default: $KVCTL_MACHINE, else "
+                 "~/.kvctl/machine; only ~/.kvctl/machine is made on first use)")
+      ->check([](const std::string& dir) { return dir.empty() ? std::string("needs a folder (an empty name names none)") : std::string(); });
   app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)");
   app.add_flag("--json", options.json, "Machine-readable output");
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");
   app.add_option("--wait", options.waitSeconds,
                  "Seconds to wait for a machine folder that another kvctl command is using (default 10)")
-      ->check(CLI::Range(0, 3600));
+      ->type_name("SECONDS")
+      ->check(wholeNumber(0, 3600, "seconds"));
   CommandList commands;
   addCommands(app, options, commands);
+  // The exit statuses once, in the main help; each command's help points there.
+  std::vector<CLI::App*> groups = {&app};
+  while (!groups.empty()) {
+    CLI::App* group = groups.back();
+    groups.pop_back();
+    for (CLI::App* sub : group->get_subcommands([](CLI::App*) { return true; })) {
+      sub->footer("Exit status: see 'kvctl --help'.");
+      groups.push_back(sub);
+    }
+  }
+  app.footer(exitStatusHelp());
+  const bool json = jsonWanted(argc, argv);
 
   try {
     app.parse(argc, argv);
@@ -101,21 +96,27 @@ int main(int argc, char** argv) {
     const Command* command = chosenCommand(commands);
     printf("%s", command ? helpOf(*command->app).c_str() : app.help().c_str());
     return kExitOk;
+  } catch (const CLI::CallForVersion&) {
+    printf("kvctl %s\n", kVersion);
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
-    const Command* command = chosenCommand(commands);
-    return usage(command ? *command->app : app, parseErrorText(app, e));
+    const CLI::App* reached = &app;
+    for (const CLI::App* sub = &app; sub;) {
+      reached = sub;
+      auto parsed = sub->get_subcommands([](const CLI::App* a) { return a->parsed(); });
+      sub = parsed.empty() ? nullptr : parsed.front();
+    }
+    return reportFailure(json, kExitUsage, parseErrorText(app, *reached, e), reached);
   }
   const Command* command = chosenCommand(commands);
-  if (!command) return usage(app, "give a command");
+  if (!command) return reportFailure(json, kExitUsage, "give a command", &app);
   try {
     return run(*command, options, commandLine(argc, argv));
   } catch (const UsageError& e) {
-    return usage(*command->app, e.what());
+    return reportFailure(json, kExitUsage, e.what(), command->app);
   } catch (const CommandError& e) {
-    fprintf(stderr, "kvctl: %s\n", e.what());
-    return e.status;
+    return reportFailure(json, e.status, e.what(), nullptr);
   } catch (const std::exception& e) {
-    fprintf(stderr, "kvctl: %s\n", e.what());
-    return kExitInternal;
+    return reportFailure(json, kExitInternal, e.what(), nullptr);
   }
 }

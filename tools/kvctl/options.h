@@ -11,6 +11,7 @@ struct GlobalOptions {
   bool json = false;     // --json
   bool yes = false;      // --yes
   int waitSeconds = 10;  // --wait SECONDS for a machine folder another command uses
+  bool dryRun = false;   // the changing command's --dry-run
 };
 
 }  // namespace kvctl

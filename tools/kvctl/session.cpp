@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <strings.h>
 
+#include "dry_run.h"
+
 namespace kvctl {
 
 namespace {
@@ -38,6 +40,7 @@ Session::Session(const GlobalOptions& options, bool changing) : options_(options
 
 void Session::createObject() {
   hal_ = std::make_unique<Hal>(*backend_);
+  if (options_.dryRun && !backend_->rehearses()) hal_->skipChanges();
   HRESULT hr = S_OK;
   if (!hal_->create(&hr)) {
     throw CommandError(kExitNoObject, "the display-control object could not be created (COM error " +
@@ -62,8 +65,23 @@ KeepAnswer Session::askToKeep(const std::string& question, int seconds) {
 
 void Session::finish(const std::string& commandLine) {
   std::string error;
+  if (options_.dryRun) {
+    DryRunReport report = dryRunReport(context_.device, backend_->rehearsal(), hal_ ? hal_->skipped()
+                                                                                  : std::vector<std::string>(),
+                                       filesNotWritten_);
+    output_ = options_.json ? report.json.dump(2) + "\n" : report.text;
+    hal_.reset();
+    backend_->discard();
+    return;
+  }
   hal_.reset();
   if (!backend_->finish(commandLine, changing_, &error)) throw CommandError(kExitMachine, error);
+}
+
+bool Session::writesFile(const std::string& path) {
+  if (!options_.dryRun) return true;
+  filesNotWritten_.push_back(path);
+  return false;
 }
 
 void Session::printOutput() {
@@ -86,7 +104,9 @@ void Session::openDevice() {
     for (const DisplayDeviceRecord& record : devices) {
       if (namesDevice(options_.device, record.Name)) chosen = record.Name;
     }
-    if (chosen.empty() && sameName(options_.device, "Display")) chosen = "Display";
+    // "Display" is the one display of a system that lists none; where the
+    // system lists displays it would be ambiguous.
+    if (chosen.empty() && devices.empty() && sameName(options_.device, "Display")) chosen = "Display";
     if (chosen.empty()) {
       std::string names;
       for (const DisplayDeviceRecord& record : devices) names += std::string(names.empty() ? "" : ", ") + record.Name;
@@ -95,12 +115,20 @@ void Session::openDevice() {
     }
   }
   context_.device = chosen;
+  record_ = DisplayDeviceRecord{};
+  for (const DisplayDeviceRecord& record : devices) {
+    if (chosen == record.Name) record_ = record;
+  }
   context_.openResult = hal_->open(chosen);
   if (context_.openResult == HAL_SAFE_MODE) context_.failSafe = true;
-  if (context_.openResult == HAL_SAFE_MODE && !options_.json) {
-    fprintf(stderr, "kvctl: note: Windows runs in fail-safe boot; settings come from the stored values and the "
-                    "display driver is not asked\n");
-  }
+  if (context_.openResult == HAL_SAFE_MODE) noteFailSafe();
+}
+
+void Session::noteFailSafe() {
+  if (!context_.failSafe || notedFailSafe_ || options_.json) return;
+  notedFailSafe_ = true;
+  fprintf(stderr, "kvctl: note: Windows runs in fail-safe boot; settings come from the stored values and the "
+                  "display driver is not asked\n");
 }
 
 void Session::fail(HalResult result, const std::string& action) const {
@@ -108,7 +136,28 @@ void Session::fail(HalResult result, const std::string& action) const {
 }
 
 void Session::emit(const nlohmann::json& json, const std::string& plain) {
+  if (collecting_) {
+    collecting_->json = json;
+    collecting_->plain += plain;
+    return;
+  }
   output_ += options_.json ? json.dump(2) + "\n" : plain;
+}
+
+void Session::collect(const std::function<void()>& part, nlohmann::json& json, std::string& plain) {
+  Collected collected{nullptr, ""};
+  collecting_ = &collected;
+  try {
+    part();
+  } catch (...) {
+    collecting_ = nullptr;
+    json = collected.json;
+    plain = collected.plain;
+    throw;
+  }
+  collecting_ = nullptr;
+  json = collected.json;
+  plain = collected.plain;
 }
 
 }  // namespace kvctl

@@ -102,25 +102,26 @@ TEST_F(FolderTest, SaveCutShortIsFinishedOrUndoneOnTheNextLoad) {
   ASSERT_EQ(kvctl(changed, {"refresh", "set", "85"}).status, 0);
   struct Case {
     const char* label;
-    bool committed;       // the commit record was written
-    bool machineSwitched;  // machine.json was already switched in
-    int rate;             // what the next command finds
+    bool committed;         // the commit record was written
+    bool machineSwitched;   // machine.json was already switched in
+    bool registrySwitched;  // and registry.reg
+    int rate;               // what the next command finds
     const char* note;
   };
   const Case cases[] = {
-      {"written, not committed", false, false, 75, "kvctl: note: discarded an unfinished save"},
-      {"committed, nothing switched", true, false, 85, "kvctl: note: finished an interrupted save"},
-      {"committed, one file switched", true, true, 85, "kvctl: note: finished an interrupted save"},
+      {"written, not committed", false, false, false, 75, "kvctl: note: discarded an unfinished save"},
+      {"committed, nothing switched", true, false, false, 85, "kvctl: note: finished an interrupted save"},
+      {"committed, one file switched", true, true, false, 85, "kvctl: note: finished an interrupted save"},
+      {"committed, both switched", true, true, true, 85, "kvctl: note: finished an interrupted save"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
-    if (c.machineSwitched) {
-      fs::copy_file(changed + "/machine.json", dir + "/machine.json", fs::copy_options::overwrite_existing);
-    } else {
-      fs::copy_file(changed + "/machine.json", dir + "/machine.json.new");
+    for (auto [name, switched] : {std::pair<std::string, bool>{"machine.json", c.machineSwitched},
+                                  {"registry.reg", c.registrySwitched}}) {
+      std::string to = dir + "/" + name + (switched ? "" : ".new");
+      fs::copy_file(changed + "/" + name, to, fs::copy_options::overwrite_existing);
     }
-    fs::copy_file(changed + "/registry.reg", dir + "/registry.reg.new");
     if (c.committed) kvctl_test::writeFile(dir + "/save.commit", "machine.json\nregistry.reg\n");
     Result run = kvctl(dir, {"--json", "refresh"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -139,28 +140,38 @@ TEST_F(FolderTest, ReadingCommandsWorkOnAReadOnlyFolder) {
   std::string before = readFile(dir + "/registry.reg") + readFile(dir + "/machine.json");
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string noTrace = "kvctl: note: the trace of this command could not be kept (cannot write " + dir +
+                              "/trace.json: permission denied)\n";
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* out;  // a line of stdout
+    std::string out;  // a line of stdout; empty: stdout must be empty
+    std::string err;
   };
   const Case cases[] = {
-      {{"devices"}, 0, "\\\\.\\Display1"},
-      {{"refresh"}, 0, "In effect      75 Hz"},
-      {{"modes"}, 0, "1024x768x16"},
-      {{"gamma"}, 0, "Gamma ramp of \\\\.\\Display1: supported"},
-      {{"registry"}, 0, "REGEDIT4"},
-      {{"refresh", "set", "85"}, 8, nullptr},
+      {{"devices"}, 0, "\\\\.\\Display1", noTrace},
+      {{"refresh"}, 0, "In effect      75 Hz", noTrace},
+      {{"modes"}, 0, "1024x768x16", noTrace},
+      {{"gamma"}, 0, "Gamma ramp of \\\\.\\Display1: supported", noTrace},
+      // The driver remembers the last viewport question it was asked (resolutions).
+      {{"show"}, 0, "== info",
+       "kvctl: note: cannot write " + dir + "/machine.json.new (permission denied); what the library recorded "
+       "during this command was not kept\n" + noTrace},
+      {{"registry"}, 0, "REGEDIT4", ""},
+      {{"trace"}, 0, "Trace of: kvctl --machine " + dir + " devices", ""},
+      {{"refresh", "set", "85"}, 8, "",
+       "kvctl: cannot write " + dir + "/machine.json.new (permission denied), so the change was not kept; check the "
+       "folder and its permissions\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
     Result run = kvctl(dir, c.args, {.asOtherUser = true});
     EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.out) {
+    EXPECT_EQ(run.err, c.err);
+    if (!c.out.empty()) {
       EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
     } else {
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err.rfind("kvctl: cannot write " + dir + "/", 0), 0u) << run.err;
+      EXPECT_EQ(run.out, "") << "success printed before the save";
     }
   }
   EXPECT_EQ(readFile(dir + "/registry.reg") + readFile(dir + "/machine.json"), before);

@@ -1,5 +1,7 @@
 // kvctl as a user runs it: one process per command on machine folders in the
 // build tree, checking output, exit status and what persists in the folder.
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "gamma_file.h"
@@ -26,7 +28,7 @@ TEST_F(KvctlTest, EveryCommandAnswersOnAFreshDefaultMachine) {
   };
   const Case cases[] = {
       {{"devices"}, "\\\\.\\Display2  Reference Display Adapter (Secondary)  8888     yes       no"},
-      {{"modes"}, "1024x768x16   65536 colours         current"},
+      {{"modes"}, "1024x768x16   65536 colours         60, 75, 85  yes"},
       {{"mode"}, "Mode    1024x768x16 (65536 colours)"},
       {{"resolutions"}, "1280x1024   1280   1024"},
       {{"viewport"}, "Size    1024x768"},
@@ -98,7 +100,8 @@ TEST_F(KvctlTest, JsonOutputParsesBack) {
   EXPECT_EQ(refresh["stored"], 75);
 
   json modes = parsed(kvctl(dir, {"--json", "modes"}));
-  EXPECT_EQ(modes["modes"].size(), 36u);  // the system's list: once per refresh rate
+  EXPECT_EQ(modes["modes"].size(), 12u);  // each mode once, with its rates
+  EXPECT_EQ(modes["modes"][0]["rates"], json({60, 75, 85}));
   json info = parsed(kvctl(dir, {"--json", "info"}));
   EXPECT_EQ(info["info"]["registryNode"], "Display\\0000");
   json gamma = parsed(kvctl(dir, {"--json", "gamma"}));
@@ -210,7 +213,7 @@ TEST_F(KvctlTest, ArgumentsAreCheckedBeforeTheDeviceIsOpened) {
   Result run = kvctl(dir, {"mode", "set", "0x0"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("kvctl: the mode must be WIDTHxHEIGHT", 0), 0u) << run.err;
-  EXPECT_EQ(kvctl(dir, {"trace"}).status, 8);  // no command has reached the library yet
+  EXPECT_EQ(kvctl(dir, {"trace"}).out, "No command has run on the machine in " + dir + " yet.\n");
 }
 
 TEST_F(KvctlTest, MachineOptionNamingNoMachineMakesNone) {
@@ -297,15 +300,64 @@ TEST_F(KvctlTest, ProfileSavedAndAppliedBringsTheSettingsBack) {
   EXPECT_EQ(parsed(kvctl(dir, {"--json", "adjust", "a"}))["first"], 2);
 }
 
-TEST_F(KvctlTest, DefaultFolderIsMadeOnFirstUse) {
-  std::string dir = scratch_ + "/home-machine";
-  setenv("KVCTL_MACHINE", dir.c_str(), 1);
-  Result run = kvctl_test::runKvctl({"devices"}, scratch_);
-  unsetenv("KVCTL_MACHINE");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(std::filesystem::exists(dir + "/machine.json"));
-  EXPECT_TRUE(std::filesystem::exists(dir + "/registry.reg"));
-  EXPECT_EQ(kvctl_test::runKvctl({"machine", "new", dir}, scratch_).status, 8);
+// Sets (or with null, unsets) an environment variable for the processes a
+// test starts, and puts it back afterwards.
+class Variable {
+ public:
+  Variable(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~Variable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// One rule: only the default folder, ~/.kvctl/machine, is made on first use;
+// a folder named by --machine or KVCTL_MACHINE must hold a machine.
+TEST_F(KvctlTest, OnlyTheDefaultMachineFolderIsMadeOnFirstUse) {
+  std::string home = scratch_ + "/home", typo = scratch_ + "/typo", work = scratch_ + "/work";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(work);
+  std::string noMachine = "there is no machine in " + typo;
+  std::string make = "; make one with 'kvctl machine new " + typo +
+                     "' (add --preset win95, failsafe or nodriver for another machine)\n";
+  struct Case {
+    const char* label;
+    const char* home;      // HOME, or null for unset
+    const char* variable;  // KVCTL_MACHINE, or null for unset
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the first line of stderr
+    bool made;        // whether ~/.kvctl/machine holds a machine afterwards
+  };
+  const Case cases[] = {
+      {"the default folder", home.c_str(), nullptr, {"devices"}, 0, "", true},
+      {"an empty KVCTL_MACHINE counts as unset", home.c_str(), "", {"devices"}, 0, "", true},
+      {"a typo in --machine", home.c_str(), nullptr, {"--machine", typo, "devices"}, 8,
+       "kvctl: " + noMachine + make, false},
+      {"a typo in KVCTL_MACHINE", home.c_str(), typo.c_str(), {"devices"}, 8,
+       "kvctl: " + noMachine + " (named by KVCTL_MACHINE)" + make, false},
+      {"an empty --machine", home.c_str(), nullptr, {"--machine", "", "devices"}, 2,
+       "kvctl: --machine needs a folder (an empty name names none)\n", false},
+      {"no HOME", nullptr, nullptr, {"devices"}, 8,
+       "kvctl: there is no default machine folder, as HOME is not set; name one with --machine DIR or "
+       "KVCTL_MACHINE=DIR\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(home + "/.kvctl");
+    Variable homeVariable("HOME", c.home), machineVariable("KVCTL_MACHINE", c.variable);
+    Result run = kvctl_test::runKvctl(c.args, scratch_, {.cwd = work});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
+    EXPECT_EQ(std::filesystem::exists(home + "/.kvctl/machine/machine.json"), c.made);
+    EXPECT_FALSE(std::filesystem::exists(typo));
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "a folder was made in the current directory";
+  }
 }
 
 TEST_F(KvctlTest, MachineFolderLoadsAndSavesUnchanged) {

@@ -39,11 +39,19 @@ inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The binary under test: the build's kvctl, or KVCTL_UNDER_TEST when set (to
+// show that a test fails on an earlier build).
+inline const char* kvctlBinary() {
+  const char* given = getenv("KVCTL_UNDER_TEST");
+  return given && *given ? given : KVCTL_BINARY;
+}
+
 // How a process is started.
 struct Start {
   std::string stdinPath = "/dev/null";
   bool asOtherUser = false;  // as root: run as nobody, so folder permissions apply
   std::string name = "";     // names its output files (several at once)
+  std::string cwd = "";      // the folder it runs in (default: the test's)
 };
 
 // A kvctl process that runs while the test goes on.
@@ -51,7 +59,7 @@ class Process {
  public:
   Process(const std::vector<std::string>& args, const std::string& scratch, const Start& start = {})
       : outPath_(scratch + "/.stdout" + start.name), errPath_(scratch + "/.stderr" + start.name) {
-    std::vector<std::string> all = {KVCTL_BINARY};
+    std::vector<std::string> all = {kvctlBinary()};
     all.insert(all.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ != 0) return;
@@ -59,6 +67,7 @@ class Process {
     int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0) _exit(127);
+    if (!start.cwd.empty() && chdir(start.cwd.c_str()) != 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -66,7 +75,7 @@ class Process {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(KVCTL_BINARY, argv.data());
+    execv(kvctlBinary(), argv.data());
     _exit(127);
   }
 

@@ -4,7 +4,7 @@
 
 #include "bytes.h"
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 namespace {
@@ -35,9 +35,9 @@ void checkContexts(const char* expected) {
 
 }  // namespace
 
-CONFORMANCE_CASE(devices_listed_on_both_escape_kinds) {
+WINE_CASE(devices_listed_on_both_escape_kinds, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   std::vector<DisplayDeviceRecord> records(KVHAL_MAX_DEVICES);
   LONG count = -1;
   CHECK_EQ(HAL_OK, session.devices->EnumDevices(&count, records.data()));
@@ -59,9 +59,9 @@ CONFORMANCE_CASE(devices_listed_on_both_escape_kinds) {
   checkNothingLeftOpen();
 }
 
-CONFORMANCE_CASE(devices_open_kind1_probes_8889_then_8888) {
+WINE_CASE(devices_open_kind1_probes_8889_then_8888, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kSecondaryName));
   const auto& exchanges = escapes();
   CHECK_EQ(5, exchanges.size());
@@ -100,9 +100,9 @@ CONFORMANCE_CASE(devices_open_kind1_probes_8889_then_8888) {
   checkNothingLeftOpen();
 }
 
-CONFORMANCE_CASE(devices_open_kind2_records_the_primary_node) {
+WINE_CASE(devices_open_kind2_records_the_primary_node, "<dll path>") {
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kPrimaryName));
   auto probes = escapesTo(k8889);
   CHECK(probes.size() >= 2);
@@ -140,7 +140,7 @@ CONFORMANCE_CASE(devices_open_kind2_records_the_primary_node) {
   checkNothingLeftOpen();
 }
 
-CONFORMANCE_CASE(devices_probe_retries_8888_after_a_zero_command_count) {
+WINE_CASE(devices_probe_retries_8888_after_a_zero_command_count, "<dll path>") {
   // A driver on 8889 that identifies itself but covers no command: the
   // library must go on to 8888 with the bytes that reply left.
   auto zeroCount = std::make_shared<emu::ReferenceDriver>();
@@ -150,7 +150,7 @@ CONFORMANCE_CASE(devices_probe_retries_8888_after_a_zero_command_count) {
   secondary.insert(secondary.begin(), zeroCount);
 
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kSecondaryName));
   const auto& exchanges = escapes();
   CHECK(exchanges.size() >= 2);
@@ -167,10 +167,10 @@ CONFORMANCE_CASE(devices_probe_retries_8888_after_a_zero_command_count) {
   CHECK_EQ(ESC_KIND_8888, records[1].EscapeKind);
 }
 
-CONFORMANCE_CASE(devices_without_a_driver_fail_to_open) {
+WINE_CASE(devices_without_a_driver_fail_to_open, "<dll path>") {
   driver(kSecondaryName).escapeNumber = 0;  // answers no escape
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_FAIL, session.device->Open(kSecondaryName));
   CHECK_EQ(2, escapes().size());  // the two probes, nothing more
   CHECK_EQ(0, registryChanges());

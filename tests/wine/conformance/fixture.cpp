@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include "binding.h"
-#include "suite.h"
 
 namespace conformance {
 namespace {
@@ -87,14 +86,31 @@ uint32_t EscapeRecord::command() const { return in.size() >= 4 ? loadU32(in.data
 
 // ---- the harness's hooks -------------------------------------------------------
 
+namespace {
+
+bool g_comStarted = false;
+
+// COM's runtime for the whole run, and the DLL bound once, before the first
+// object: COM then finds the module loaded. Every case starts on the
+// default machine.
 void beforeCase() {
-  // Bound once, before the first object: COM then finds the module loaded.
-  if (g_binding.module() == nullptr && !g_binding.load(dllPath()))
+  if (!g_comStarted) {
+    g_comStarted = SUCCEEDED(CoInitialize(nullptr));
+    if (!g_comStarted) note("CoInitialize failed");
+  }
+  if (g_binding.module() == nullptr && !g_binding.load(winecheck::dllPath()))
     for (const auto& import : g_binding.unserved()) note("KVHal.dll imports what the emulation does not serve: " + import);
   install(emu::defaultMachine());
 }
 
-void finishSuite() { g_binding.unbind(); }
+void afterLast() {
+  g_binding.unbind();
+  if (g_comStarted) CoUninitialize();
+}
+
+winecheck::CaseHooks g_hooks(beforeCase, afterLast);
+
+}  // namespace
 
 void install(const emu::MachineBuilder& machine) {
   machine.install();
@@ -107,38 +123,16 @@ void install(const emu::MachineBuilder& machine) {
 
 // ---- the object ----------------------------------------------------------------
 
-bool Session::create() {
+bool createObject(Session& session) {
   CHECK(g_binding.module() != nullptr && g_binding.unserved().empty());
-  HRESULT hr = CoCreateInstance(CLSID_DisplayHal, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IDisplayDevices, (void**)&devices);
+  HRESULT hr = session.coCreateInstance();
   CHECK_EQ(S_OK, hr);
-  if (FAILED(hr) || devices == nullptr) return false;
+  if (FAILED(hr) || session.devices == nullptr) return false;
   CHECK(GetModuleHandleA("KVHal.dll") == g_binding.module());  // COM used the bound module
-  bool all = true;
-  all &= devices->QueryInterface(IID_IDisplayDevice, (void**)&device) == S_OK;
-  all &= devices->QueryInterface(IID_IDriverInfo, (void**)&info) == S_OK;
-  all &= devices->QueryInterface(IID_IDisplayModes, (void**)&modes) == S_OK;
-  all &= devices->QueryInterface(IID_IViewport, (void**)&viewport) == S_OK;
-  all &= devices->QueryInterface(IID_IMonitorSettings, (void**)&monitor) == S_OK;
-  all &= devices->QueryInterface(IID_IGammaRamp, (void**)&gamma) == S_OK;
-  CHECK(all);
-  return all;
+  return CHECK(session.queryOthers());
 }
 
-void Session::release() {
-  IUnknown* parts[] = {devices, device, info, modes, viewport, monitor, gamma};
-  for (IUnknown* part : parts)
-    if (part != nullptr) part->Release();
-  devices = nullptr;
-  device = nullptr;
-  info = nullptr;
-  modes = nullptr;
-  viewport = nullptr;
-  monitor = nullptr;
-  gamma = nullptr;
-}
-
-HRESULT dllCanUnloadNow() {
+HRESULT STDMETHODCALLTYPE dllCanUnloadNow() {
   typedef HRESULT(STDAPICALLTYPE * Function)();
   HMODULE module = GetModuleHandleA("KVHal.dll");
   Function function =

@@ -15,37 +15,28 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "support/session.h"
+#include "wine_check.h"
 
 namespace conformance {
 
-// Run by the harness before every case, and once after the last.
-void beforeCase();
-void finishSuite();
+using winecheck::note;
 
-// Installs the machine for the case (beforeCase installs the default one),
-// with a recorder in front of each display's driver.
+// Installs the machine for the case (before each case the default one is
+// installed), with a recorder in front of each display's driver.
 void install(const emu::MachineBuilder& machine);
 
 // The seven interfaces of one object, as a client holds them.
-struct Session {
-  IDisplayDevices* devices = nullptr;
-  IDisplayDevice* device = nullptr;
-  IDriverInfo* info = nullptr;
-  IDisplayModes* modes = nullptr;
-  IViewport* viewport = nullptr;
-  IMonitorSettings* monitor = nullptr;
-  IGammaRamp* gamma = nullptr;
+using support::Session;
 
-  // CoCreateInstance for IDisplayDevices, the other six by QueryInterface.
-  // False (with the failure checked) when any step fails or the DLL is not
-  // bound to the emulated machine.
-  bool create();
-  void release();
-  ~Session() { release(); }
-};
+// The object of a case: CoCreateInstance of the registered class for
+// IDisplayDevices, the other six by QueryInterface. False (with the failure
+// checked) when any step fails or the DLL is not bound to the emulated
+// machine.
+bool createObject(Session& session);
 
 // The loaded DLL's DllCanUnloadNow.
-HRESULT dllCanUnloadNow();
+HRESULT STDMETHODCALLTYPE dllCanUnloadNow();
 
 // ---- escapes -----------------------------------------------------------------
 

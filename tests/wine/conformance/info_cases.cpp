@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 namespace {
@@ -27,11 +27,11 @@ void checkInfo(Session& session, LONG number, HalResult result, const std::strin
 
 }  // namespace
 
-CONFORMANCE_CASE(driver_info_file_facts_from_the_system_directory) {
+WINE_CASE(driver_info_file_facts_from_the_system_directory, "<dll path>") {
   // The two files with versions of their own, to tell them apart.
   emu::machine().systemFile("REFDRV.VXD")->versionData = emu::buildVersionResource8("4.10.01.1998");
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_OK, session.device->Open(kPrimaryName));
 
   checkInfo(session, KVHAL_INFO_FILE1_NAME, HAL_OK, "REFDRV.DRV");
@@ -71,7 +71,7 @@ CONFORMANCE_CASE(driver_info_file_facts_from_the_system_directory) {
 
   // Without an open device no driver answers: HAL_FAIL, empty text.
   Session closed;
-  if (!closed.create()) return;
+  if (!createObject(closed)) return;
   clearRecords();
   checkInfo(closed, KVHAL_INFO_FILE1_NAME, HAL_FAIL, "");
   CHECK(emu::machine().actions("CreateDCA").empty());  // nothing is sent without an escape number

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 namespace {
@@ -21,9 +21,9 @@ bool allZero(const MonitorInfoRecord& record) {
 
 }  // namespace
 
-CONFORMANCE_CASE(monitor_info_from_the_registry) {
+WINE_CASE(monitor_info_from_the_registry, "<dll path>") {
   Session session;
-  if (!session.create()) return;  // no device opened: GetMonitorInfo needs none
+  if (!createObject(session)) return;  // no device opened: GetMonitorInfo needs none
   MonitorInfoRecord record;
   memset(&record, 0xCC, sizeof record);
   CHECK_EQ(HAL_OK, session.monitor->GetMonitorInfo(&record));

@@ -10,11 +10,11 @@
 
 #include "bytes.h"
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 
-CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
+WINE_CASE(failsafe_boot_answers_from_stored_settings, "<dll path>") {
   install(emu::failSafeMachine());  // the primary's node recorded in a normal boot before
   const std::string defaultKey = classKey(kPrimaryNode, "Default");
   const std::string modeKey = classKey(kPrimaryNode, "Modes\\16\\1024,768");
@@ -27,7 +27,7 @@ CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
   setText(HKEY_LOCAL_MACHINE, mode8Key, "KVDrv@75", "mon0,1,2,3,4");
 
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
   CHECK_EQ(HAL_SAFE_MODE, session.device->Open(kPrimaryName));
   CHECK(escapes().empty());  // the node comes from the product key
 
@@ -62,15 +62,15 @@ CONFORMANCE_CASE(failsafe_boot_answers_from_stored_settings) {
   // With no node recorded in a normal boot before, Open has nothing to use.
   deleteTree(HKEY_LOCAL_MACHINE, "Software\\Orvanti");
   Session fresh;
-  if (!fresh.create()) return;
+  if (!createObject(fresh)) return;
   CHECK_EQ(HAL_FAIL, fresh.device->Open(kPrimaryName));
   CHECK(escapes().empty());
 }
 
-CONFORMANCE_CASE(windows95_single_display) {
+WINE_CASE(windows95_single_display, "<dll path>") {
   emu::machine().setVersion(emu::WindowsVersion::windows95());
   Session session;
-  if (!session.create()) return;
+  if (!createObject(session)) return;
 
   // Before any Open the mode functions address the one display.
   DWORD width = 0, height = 0, depth = 0;

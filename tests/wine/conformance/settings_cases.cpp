@@ -8,7 +8,7 @@
 
 #include "bytes.h"
 #include "fixture.h"
-#include "suite.h"
+#include "wine_check.h"
 
 namespace conformance {
 namespace {
@@ -58,7 +58,7 @@ void checkRefreshRate(Session& session, LONG storedChoice, LONG inEffect) {
 }
 
 bool openDevice(Session& session, const char* name) {
-  if (!session.create()) return false;
+  if (!createObject(session)) return false;
   HalResult result = session.device->Open(name);
   CHECK_EQ(HAL_OK, result);
   clearRecords();
@@ -79,7 +79,7 @@ void checkRates(const std::vector<LONG>& expected, const std::vector<LONG>& actu
 
 }  // namespace
 
-CONFORMANCE_CASE(refresh_rate_kind1_default_key) {
+WINE_CASE(refresh_rate_kind1_default_key, "<dll path>") {
   Session session;
   if (!openDevice(session, kSecondaryName)) return;  // 8888: kind 1, 800x600x16 at 60 Hz
   const std::string defaultKey = classKey(kSecondaryNode, "Default");
@@ -102,7 +102,7 @@ CONFORMANCE_CASE(refresh_rate_kind1_default_key) {
   checkRates({0, -1, 60, 75, 85}, refreshRates(session, HAL_OK));
 }
 
-CONFORMANCE_CASE(refresh_rate_kind2_mode_keys) {
+WINE_CASE(refresh_rate_kind2_mode_keys, "<dll path>") {
   Session session;
   if (!openDevice(session, kPrimaryName)) return;  // 8889: kind 2, 1024x768x16 at 75 Hz
   const std::string modeKey = classKey(kPrimaryNode, "Modes\\16\\1024,768");
@@ -128,7 +128,7 @@ CONFORMANCE_CASE(refresh_rate_kind2_mode_keys) {
   checkRates({0, -1, 85, 60}, refreshRates(session, HAL_OK));
 }
 
-CONFORMANCE_CASE(refresh_rate_reset_removes_the_geometry_value) {
+WINE_CASE(refresh_rate_reset_removes_the_geometry_value, "<dll path>") {
   Session session;
   if (!openDevice(session, kSecondaryName)) return;
   const std::string defaultKey = classKey(kSecondaryNode, "Default");
@@ -138,7 +138,7 @@ CONFORMANCE_CASE(refresh_rate_reset_removes_the_geometry_value) {
   checkModeChange(kSecondaryName, devMode(kFrequencyOnly, 0, 0, 0, 60));  // the rate in effect again
 }
 
-CONFORMANCE_CASE(modes_listed_set_and_mapped) {
+WINE_CASE(modes_listed_set_and_mapped, "<dll path>") {
   Session session;
   if (!openDevice(session, kPrimaryName)) return;
   std::vector<DisplayModeRecord> modes(KVHAL_MAX_MODES);
@@ -191,7 +191,7 @@ CONFORMANCE_CASE(modes_listed_set_and_mapped) {
   }
 }
 
-CONFORMANCE_CASE(viewport_size_stored_and_origin_passed) {
+WINE_CASE(viewport_size_stored_and_origin_passed, "<dll path>") {
   Session session;
   if (!openDevice(session, kPrimaryName)) return;
   std::vector<ResolutionRecord> resolutions(KVHAL_MAX_RESOLUTIONS);
@@ -222,7 +222,7 @@ CONFORMANCE_CASE(viewport_size_stored_and_origin_passed) {
   CHECK_EQ(-3, second);
 }
 
-CONFORMANCE_CASE(monitor_adjustments_stored_per_kind) {
+WINE_CASE(monitor_adjustments_stored_per_kind, "<dll path>") {
   struct Row {
     const char* device;
     const char* node;
@@ -259,11 +259,11 @@ CONFORMANCE_CASE(monitor_adjustments_stored_per_kind) {
     CHECK_EQ(9, second);
     CHECK_EQ(HAL_OK, session.device->Close());
     session.release();
-    beforeCase();  // the other driver from the same start
+    install(emu::defaultMachine());  // the other driver from the same start
   }
 }
 
-CONFORMANCE_CASE(gamma_ramp_stored_as_1028_bytes) {
+WINE_CASE(gamma_ramp_stored_as_1028_bytes, "<dll path>") {
   Session session;
   if (!openDevice(session, kPrimaryName)) return;
   CHECK_EQ(HAL_OK, session.gamma->IsGammaSupported());

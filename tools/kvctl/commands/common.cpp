@@ -1,7 +1,8 @@
 #include "commands/common.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "file_system.h"
 
 namespace kvctl {
 
@@ -54,9 +55,11 @@ std::string joined(const std::vector<long>& values, const std::string& separator
 }
 
 void writeTextFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  if (!file.good()) throw CommandError(kExitFile, "cannot write " + path + "; check the folder and its permissions");
+  std::string reason;
+  if (files::kind(path) == files::Kind::Folder) reason = "it is a folder";
+  if (!reason.empty() || !files::writeFile(path, text, &reason)) {
+    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + ")");
+  }
 }
 
 }  // namespace kvctl

@@ -30,15 +30,13 @@ std::string joined(const std::vector<long>& values, const std::string& separator
 // Writes a whole text file; throws CommandError (kExitFile) when it cannot.
 void writeTextFile(const std::string& path, const std::string& text);
 
-// Runs the change, asks whether to keep it when --confirm was given, and
-// restores the previous setting unless kept: on the machine as it is after
+// After a change: asks whether to keep it when --confirm was given, and
+// restores the previous setting unless kept, on the machine as it is after
 // the question, with what other commands changed while it waited.
-template <typename Apply, typename Restore>
-void confirmedChange(Session& s, int confirmSeconds, const std::string& what, nlohmann::json& result, Apply apply,
-                     Restore restore) {
-  apply();
+template <typename Restore>
+void keepOrRestore(Session& s, int confirmSeconds, const std::string& what, nlohmann::json& result, Restore restore) {
   result["kept"] = true;
-  if (confirmSeconds <= 0) return;
+  if (confirmSeconds <= 0 || s.dryRun()) return;
   if (s.askToKeep("The display now uses " + what + ".", confirmSeconds) == KeepAnswer::Keep) return;
   HalResult undone = restore();
   result["kept"] = false;
@@ -46,6 +44,14 @@ void confirmedChange(Session& s, int confirmSeconds, const std::string& what, nl
   s.emit(result, "");
   if (undone != HAL_OK) s.fail(undone, "restore the previous setting");
   throw CommandError(kExitRestored, "the change to " + what + " was not confirmed; the previous setting is back");
+}
+
+// Runs the change, then keepOrRestore.
+template <typename Apply, typename Restore>
+void confirmedChange(Session& s, int confirmSeconds, const std::string& what, nlohmann::json& result, Apply apply,
+                     Restore restore) {
+  apply();
+  keepOrRestore(s, confirmSeconds, what, result, restore);
 }
 
 }  // namespace kvctl

@@ -13,6 +13,7 @@ namespace {
 void devicesCommand(Session& s) {
   std::vector<DisplayDeviceRecord> devices;
   s.hal().enumDevices(devices);
+  s.noteFailSafe();
   json list = json::array();
   Table table({"NAME", "DESCRIPTION", "ESCAPES", "ATTACHED", "PRIMARY"});
   for (const DisplayDeviceRecord& d : devices) {

@@ -13,8 +13,32 @@ namespace {
 
 struct GammaArguments {
   std::string plot;
+  std::string csv;
   std::string source;
+  int confirm = 0;
 };
+
+// --plot and --csv: the ramp drawn and written. After set or reset, the
+// ramp as the driver has it then.
+void writeRampFiles(Session& s, const GammaArguments& a, const GammaRamp& ramp, json& j, std::string& plain) {
+  if (!a.plot.empty() && s.writesFile(a.plot)) {
+    writeTextFile(a.plot, rampSvg(ramp, "Gamma ramp of " + s.device()));
+    j["plot"] = a.plot;
+    plain += "Plot written to " + a.plot + ".\n";
+  }
+  if (!a.csv.empty() && s.writesFile(a.csv)) {
+    writeTextFile(a.csv, rampToCsv(ramp));
+    j["csv"] = a.csv;
+    plain += "Ramp written to " + a.csv + ".\n";
+  }
+}
+
+void writeRampFilesAfterChange(Session& s, const GammaArguments& a, json& j, std::string& plain) {
+  if (a.plot.empty() && a.csv.empty()) return;
+  GammaRamp ramp;
+  s.check(s.hal().getGammaRamp(ramp), "read the gamma ramp back");
+  writeRampFiles(s, a, ramp, j, plain);
+}
 
 void gammaCommand(Session& s, const GammaArguments& a) {
   HalResult supported = s.hal().isGammaSupported();
@@ -33,11 +57,7 @@ void gammaCommand(Session& s, const GammaArguments& a) {
     table.add({"255", std::to_string(ramp.red[255]), std::to_string(ramp.green[255]), std::to_string(ramp.blue[255])});
     plain += table.text() + "(every 16th level; --json gives all 256)\n";
   }
-  if (!a.plot.empty() && got == HAL_OK) {
-    writeTextFile(a.plot, rampSvg(ramp, "Gamma ramp of " + s.device()));
-    j["plot"] = a.plot;
-    plain += "Plot written to " + a.plot + ".\n";
-  }
+  if (got == HAL_OK) writeRampFiles(s, a, ramp, j, plain);
   s.emit(j, plain);
   s.check(got, "read the gamma ramp");
   if (supported != HAL_OK) s.fail(supported, "report gamma support");
@@ -51,17 +71,28 @@ void gammaSetCommand(Session& s, const GammaArguments& a) {
   } else {
     j["file"] = source.file;
   }
-  HalResult r = s.hal().setGammaRamp(source.ramp);
-  j["result"] = halResultName(r);
-  s.check(r, "set the gamma ramp");
-  s.emit(j, "Gamma ramp of " + s.device() + " set.\n");
+  GammaRamp previous;
+  bool previousKnown = a.confirm > 0 && s.hal().getGammaRamp(previous) == HAL_OK;
+  confirmedChange(
+      s, a.confirm, "the new gamma ramp", j,
+      [&] {
+        HalResult r = s.hal().setGammaRamp(source.ramp);
+        j["result"] = halResultName(r);
+        s.check(r, "set the gamma ramp");
+      },
+      [&] { return previousKnown ? s.hal().setGammaRamp(previous) : s.hal().resetGammaRamp(); });
+  std::string plain = "Gamma ramp of " + s.device() + " set.\n";
+  writeRampFilesAfterChange(s, a, j, plain);
+  s.emit(j, plain);
 }
 
-void gammaResetCommand(Session& s) {
+void gammaResetCommand(Session& s, const GammaArguments& a) {
   HalResult r = s.hal().resetGammaRamp();
   json j = {{"device", s.device()}, {"result", halResultName(r)}};
   s.check(r, "reset the gamma ramp");
-  s.emit(j, "Gamma ramp of " + s.device() + " reset to the identity.\n");
+  std::string plain = "Gamma ramp of " + s.device() + " reset to the identity.\n";
+  writeRampFilesAfterChange(s, a, j, plain);
+  s.emit(j, plain);
 }
 
 }  // namespace
@@ -70,12 +101,17 @@ void addGammaCommands(CLI::App& app, CommandList& commands) {
   auto a = std::make_shared<GammaArguments>();
   auto* gamma = addDeviceCommand(app, "gamma", "Show gamma support and the ramp (or: gamma set, gamma reset)",
                                  commands, Effect::Reads, [a](Session& s) { gammaCommand(s, *a); });
-  gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg");
+  gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg (after the change with set or reset)")
+      ->type_name("FILE");
+  gamma->add_option("--csv", a->csv, "Also write the ramp to FILE as CSV, which 'gamma set FILE' reads back")
+      ->type_name("FILE");
   auto* set = addDeviceCommand(*gamma, "set", "Set the ramp from a gamma value (G or R,G,B) or a CSV/JSON file",
                                commands, Effect::Changes, [a](Session& s) { gammaSetCommand(s, *a); },
                                [a] { gammaArgument(a->source); });
   set->add_option("SOURCE", a->source, "e.g. 1.2, 1.0,1.1,0.9, ramp.csv or ramp.json")->required();
-  addDeviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, Effect::Changes, gammaResetCommand);
+  addConfirmOption(*set, a->confirm);
+  addDeviceCommand(*gamma, "reset", "Reset the ramp to the identity", commands, Effect::Changes,
+                   [a](Session& s) { gammaResetCommand(s, *a); });
 }
 
 }  // namespace kvctl

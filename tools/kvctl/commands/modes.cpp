@@ -1,8 +1,11 @@
 // modes, mode, mode set: the system's mode list and the mode in effect.
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "arguments.h"
 #include "commands/common.h"
+#include "mode_rates.h"
 
 namespace kvctl {
 
@@ -12,6 +15,7 @@ namespace {
 
 struct ModeArguments {
   std::string mode;
+  std::string rate;  // --rate; empty: the system chooses
   bool force = false;
   int confirm = 0;
 };
@@ -20,14 +24,17 @@ void modesCommand(Session& s) {
   std::vector<Mode> modes;
   s.hal().enumModes(modes);
   Mode current = currentMode(s);
+  // The system lists a mode once per refresh rate: shown once, with its rates.
+  std::vector<DWORD> rates = systemModeRates(s.backend(), s.device(), modes);
   json list = json::array();
-  for (const Mode& m : modes) list.push_back(modeJson(m));
-  Table table({"MODE", "COLOURS", ""});
-  std::vector<Mode> shown;
-  for (const Mode& m : modes) {
-    if (listed(shown, m)) continue;  // the system lists a mode once per refresh rate
-    shown.push_back(m);
-    table.add({modeText(m), depthText(m.bitsPerPixel), m == current ? "current" : ""});
+  Table table({"MODE", "COLOURS", "RATES (Hz)", "IN EFFECT"});
+  for (const ModeWithRates& m : modesWithRates(modes, rates)) {
+    json entry = modeJson(m.mode);
+    entry["rates"] = rates.empty() ? json(nullptr) : json(m.rates);
+    entry["current"] = m.mode == current;
+    list.push_back(entry);
+    table.add({modeText(m.mode), depthText(m.mode.bitsPerPixel), rates.empty() ? "unknown" : joined(m.rates, ", "),
+               m.mode == current ? "yes" : ""});
   }
   std::string plain = modes.empty() ? "The system lists no modes for " + s.device() + ".\n" : table.text();
   s.emit({{"device", s.device()}, {"current", modeJson(current)}, {"modes", list}}, plain);
@@ -42,28 +49,94 @@ void modeCommand(Session& s) {
   s.emit({{"device", s.device()}, {"mode", modeJson(current)}}, facts.text());
 }
 
-void modeSetCommand(Session& s, const ModeArguments& a) {
-  Mode wanted = modeArgument(a.mode);
-  Mode previous = currentMode(s);
-  if (!wanted.bitsPerPixel) wanted.bitsPerPixel = previous.bitsPerPixel;
-  if (!a.force) {
-    std::vector<Mode> modes;
-    s.hal().enumModes(modes);
-    if (!listed(modes, wanted)) {
-      throw CommandError(kExitRefused, modeText(wanted) + " is not a mode that the system lists for " + s.device() +
-                                           "; nothing was changed (see 'kvctl modes', or add --force to try it)");
-    }
+// With --rate the system must list the mode at that rate.
+void checkModeRate(Session& s, const std::vector<Mode>& modes, const Mode& wanted, long rate) {
+  std::vector<DWORD> rates = systemModeRates(s.backend(), s.device(), modes);
+  for (const ModeWithRates& m : modesWithRates(modes, rates)) {
+    if (!(m.mode == wanted) || rates.empty()) continue;
+    if (std::find(m.rates.begin(), m.rates.end(), rate) != m.rates.end()) return;
+    throw CommandError(kExitRefused, modeText(wanted) + " at " + rateText(rate) + " is not a mode that the system "
+                                         "lists for " + s.device() + " (" + modeText(wanted) + " is listed at " +
+                                         joined(m.rates, ", ") + " Hz); nothing was changed (see 'kvctl modes', or "
+                                         "add --force to try it)");
   }
-  json result = {{"device", s.device()}, {"previous", modeJson(previous)}, {"mode", modeJson(wanted)}};
-  confirmedChange(
-      s, a.confirm, modeText(wanted), result,
-      [&] {
-        HalResult r = s.hal().setMode(wanted);
-        result["result"] = halResultName(r);
-        s.check(r, "change the mode to " + modeText(wanted));
-      },
-      [&] { return s.hal().setMode(previous); });
-  s.emit(result, "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(previous) + ").\n");
+}
+
+// Refuses a mode (or mode and rate) the system does not list.
+void checkModeSet(Session& s, const Mode& wanted, bool withRate, long rate) {
+  std::vector<Mode> modes;
+  s.hal().enumModes(modes);
+  if (!listed(modes, wanted)) {
+    throw CommandError(kExitRefused, modeText(wanted) + " is not a mode that the system lists for " + s.device() +
+                                         "; nothing was changed (see 'kvctl modes', or add --force to try it)");
+  }
+  if (withRate && rate > 0) checkModeRate(s, modes, wanted, rate);
+}
+
+// One mode set: the mode, and with --rate the refresh rate of that mode,
+// with what was there before, so that both can be put back.
+struct ModeChange {
+  Session& s;
+  json& result;
+  Mode wanted, previous;
+  bool withRate = false;
+  long rate = 0;
+  std::optional<LONG> previousRate = std::nullopt;  // the stored choice before
+
+  std::string what() const { return modeText(wanted) + (withRate ? " at " + rateText(rate) : ""); }
+
+  HalResult restore() {
+    HalResult r = wanted == previous ? HAL_OK : s.hal().setMode(previous);
+    if (!withRate) return r;
+    HalResult back = s.hal().setRefreshRate(previousRate.value_or(0));
+    return r == HAL_OK ? back : r;
+  }
+
+  // A rate the system refuses after the mode changed puts both back.
+  void apply() {
+    if (!(wanted == previous)) {
+      HalResult r = s.hal().setMode(wanted);
+      result["result"] = halResultName(r);
+      s.check(r, "change the mode to " + modeText(wanted));
+    }
+    if (!withRate) return;
+    HalResult r = s.hal().setRefreshRate(rate);
+    result["rateResult"] = halResultName(r);
+    if (r == HAL_OK) return;
+    CommandError failure = halFailure(s.context(), r, "set the refresh rate to " + rateText(rate));
+    HalResult back = restore();
+    result["restoreResult"] = halResultName(back);
+    s.emit(result, "");
+    throw CommandError(failure.status, failure.what() + std::string(back == HAL_OK
+                                                                        ? "; the previous mode and rate are back"
+                                                                        : "; putting the previous mode and rate back "
+                                                                          "failed too"));
+  }
+};
+
+// The mode, then with --rate the refresh rate of that mode: one change, one
+// --confirm question, and both put back when it is not kept.
+void modeSetCommand(Session& s, const ModeArguments& a) {
+  json result;
+  ModeChange change{s, result, modeArgument(a.mode), currentMode(s)};
+  change.withRate = !a.rate.empty();
+  change.rate = change.withRate ? rateArgument(a.rate) : 0;
+  Mode& wanted = change.wanted;
+  if (!wanted.bitsPerPixel) wanted.bitsPerPixel = change.previous.bitsPerPixel;
+  if (!a.force) checkModeSet(s, wanted, change.withRate, change.rate);
+  result = {{"device", s.device()}, {"previous", modeJson(change.previous)}, {"mode", modeJson(wanted)}};
+  result["changed"] = !(wanted == change.previous) || change.withRate;
+  if (result["changed"] == false) {
+    s.emit(result, "Mode of " + s.device() + " is already " + modeText(wanted) + "; nothing was changed.\n");
+    return;
+  }
+  LONG stored = 0, inEffect = 0;
+  if (change.withRate && s.hal().getRefreshRate(stored, inEffect) == HAL_OK) change.previousRate = stored;
+  if (change.withRate) result["rate"] = rateJson(change.rate);
+  confirmedChange(s, a.confirm, change.what(), result, [&] { change.apply(); }, [&] { return change.restore(); });
+  std::string plain = "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(change.previous) + ")";
+  if (change.withRate) plain += ", refresh rate " + rateText(change.rate);
+  s.emit(result, plain + ".\n");
 }
 
 }  // namespace
@@ -76,11 +149,15 @@ void addModeCommands(CLI::App& app, CommandList& commands) {
   auto a = std::make_shared<ModeArguments>();
   auto* set = addDeviceCommand(
       *mode, "set", "Change the display mode", commands, Effect::Changes, [a](Session& s) { modeSetCommand(s, *a); },
-      [a] { modeArgument(a->mode); });
+      [a] {
+        modeArgument(a->mode);
+        if (!a->rate.empty()) rateArgument(a->rate);
+      });
   set->add_option("MODE", a->mode, "WIDTHxHEIGHT or WIDTHxHEIGHTxBPP, e.g. 1024x768x16")->required();
-  set->add_flag("--force", a->force, "Try a mode that 'kvctl modes' does not list");
-  set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
-      ->check(CLI::Range(1, 3600));
+  set->add_option("--rate", a->rate, "Also set the refresh rate of the new mode: hertz, \"default\" or \"optimal\"")
+      ->type_name("RATE");
+  set->add_flag("--force", a->force, "Try a mode (or a mode and rate) that 'kvctl modes' does not list");
+  addConfirmOption(*set, a->confirm);
 }
 
 }  // namespace kvctl

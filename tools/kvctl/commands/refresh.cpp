@@ -28,7 +28,7 @@ void refreshCommand(Session& s) {
   json j = {{"device", s.device()}, {"mode", modeJson(mode)}};
   j["offered"] = listed == HAL_OK ? json(rates) : json(nullptr);
   j["stored"] = got == HAL_OK || got == HAL_SAFE_MODE ? rateJson(stored) : json(nullptr);
-  j["inEffect"] = got == HAL_OK || got == HAL_SAFE_MODE ? json(inEffect) : json(nullptr);
+  j["inEffect"] = (got == HAL_OK || got == HAL_SAFE_MODE) && inEffect ? json(inEffect) : json(nullptr);
   j["fromStoredSettings"] = got == HAL_SAFE_MODE;
   Facts facts;
   facts.add("Device", s.device());
@@ -90,7 +90,12 @@ void refreshSetCommand(Session& s, const RefreshArguments& a) {
         if (r != HAL_OK) refusedRate(s, r, rate, before == HAL_OK ? &previous : nullptr, j);
       },
       [&] { return s.hal().setRefreshRate(before == HAL_OK ? previous : 0); });
-  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + ".\n");
+  // Default and optimal leave the rate to the system: say what it chose.
+  LONG storedNow = 0, inEffectNow = 0;
+  bool known = s.hal().getRefreshRate(storedNow, inEffectNow) == HAL_OK && inEffectNow > 0;
+  j["inEffect"] = known ? json(inEffectNow) : json(nullptr);
+  std::string chosen = rate > 0 || !known ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
+  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + chosen + ".\n");
 }
 
 void refreshResetCommand(Session& s) {
@@ -114,8 +119,7 @@ void addRefreshCommands(CLI::App& app, CommandList& commands) {
                                [a] { rateArgument(a->rate); });
   set->add_option("RATE", a->rate, "hertz, \"default\" or \"optimal\"")->required();
   set->add_flag("--force", a->force, "Try a rate that 'kvctl refresh' does not offer");
-  set->add_option("--confirm", a->confirm, "Ask to keep the change; restore it after SECONDS without a yes")
-      ->check(CLI::Range(1, 3600));
+  addConfirmOption(*set, a->confirm);
   addDeviceCommand(*refresh, "reset", "Remove the stored geometry of the mode and rate, and apply the rate again",
                    commands, Effect::Changes, refreshResetCommand);
 }

@@ -1,37 +1,30 @@
 #include "host_backend.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "hal.h"
 #include "machine_folder.h"
 #include "packet_decode.h"
+#include "rehearsal.h"
 
 namespace kvctl {
 
 using nlohmann::json;
-
-std::string machineFolder(const std::string& given) { return given.empty() ? defaultMachineFolder() : given; }
-
-std::string noMachineMessage(const std::string& dir) {
-  return "there is no machine in " + dir + "; make one with 'kvctl machine new " + dir +
-         "' (add --preset win95, failsafe or nodriver for another machine)";
-}
 
 std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
   return HostBackend::open(options, error);
 }
 
 std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std::string* error) {
-  std::string dir = machineFolder(options.machine);
+  MachineFolder folder;
+  if (!chooseMachineFolder(options.machine, &folder, error)) return nullptr;
+  const std::string& dir = folder.dir;
   int wait = options.waitSeconds * 1000;
-  if (!machineFolderExists(dir)) {
-    // Only the default folder is made on first use: a --machine that names no
-    // machine is most likely a typo, and a fresh default machine would hide it.
-    if (!options.machine.empty()) {
-      *error = noMachineMessage(dir);
-      return nullptr;
-    }
-    if (!createMachineFolder(dir, "default", wait, error)) return nullptr;
+  if (!folder.namedBy && files::kind(machineFile(dir)) == files::Kind::Missing) {
+    if (!createMachineFolder(dir, "default", wait, error)) return nullptr;  // the default folder's first use
+  } else if (!machineFolderHoldsMachine(folder, error)) {
+    return nullptr;
   }
   auto backend = std::make_unique<HostBackend>();
   backend->dir_ = dir;
@@ -48,7 +41,7 @@ bool HostBackend::load(std::string* error) {
   Recovery recovery = Recovery::None;
   std::unique_ptr<emu::Machine> machine;
   if (!readMachineFiles(dir_, loaded_, &recovery, error) ||
-      !machineFromFiles(dir_, loaded_, machine, &preset_, error)) {
+      !machineFromFiles(dir_, loaded_, machine, &preset_, error, &description_)) {
     return false;
   }
   if (recovery == Recovery::Finished) {
@@ -58,8 +51,14 @@ bool HostBackend::load(std::string* error) {
   }
   emu::installMachine(std::move(machine));
   // What saving it back would write, so that an unchanged machine is not saved.
-  loaded_ = machineFiles(emu::machine(), preset_);
+  loaded_ = machineFiles(emu::machine(), preset_, &description_);
   return true;
+}
+
+// The emulated machine's own list, also in kvctl.exe, where the system's
+// function under its own name is the real one.
+BOOL HostBackend::listedMode(LPCSTR device, DWORD index, DEVMODEA* mode) {
+  return EMU_NAME(EnumDisplaySettingsA)(device, index, mode);
 }
 
 IUnknown* HostBackend::createDisplayHal(HRESULT* hr) {
@@ -70,6 +69,24 @@ IUnknown* HostBackend::createDisplayHal(HRESULT* hr) {
   *hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object));
   factory->Release();
   return SUCCEEDED(*hr) ? object : nullptr;
+}
+
+bool HostBackend::localMachineText(const std::string& key, const std::string& name, std::string& text) {
+  std::optional<std::string> value = emu::machine().registry().text(HKEY_LOCAL_MACHINE, key, name);
+  if (!value) return false;
+  text = *value;
+  return true;
+}
+
+std::string HostBackend::machineName() {
+#if defined(_WIN32)
+  char* full = _fullpath(nullptr, dir_.c_str(), 0);
+#else
+  char* full = realpath(dir_.c_str(), nullptr);
+#endif
+  std::string name = full ? full : dir_;
+  free(full);
+  return name;
 }
 
 bool HostBackend::failSafeBoot() { return emu::machine().bootMode() != emu::BootMode::Normal; }
@@ -104,7 +121,7 @@ void HostBackend::afterCall(const std::string& call, long result) {
 }
 
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
-  MachineFiles now = machineFiles(emu::machine(), preset_);
+  MachineFiles now = machineFiles(emu::machine(), preset_, &description_);
   if (now.description != loaded_.description || now.registry != loaded_.registry) {
     std::string why;
     if (writeMachineFiles(dir_, now, &why)) {
@@ -135,6 +152,11 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
   fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n",
           traceFile(dir_).c_str(), reason.c_str());
   return false;
+}
+
+nlohmann::json HostBackend::rehearsal() const {
+  MachineFiles now = machineFiles(emu::machine(), preset_);
+  return {{"calls", changingCalls(calls_)}, {"writes", machineWrites(loaded_, now)}};
 }
 
 }  // namespace kvctl

@@ -15,8 +15,8 @@ namespace kvctl {
 
 class HostBackend : public Backend {
  public:
-  // Locks the folder --machine names (or the default folder, made from the
-  // default machine on first use), loads it and installs its machine as the
+  // Locks the folder --machine or KVCTL_MACHINE names (or the default
+  // folder, made from the default machine on first use), loads it and installs its machine as the
   // current one. The lock is held until finish (or the backend's end).
   static std::unique_ptr<HostBackend> open(const GlobalOptions& options, std::string* error);
 
@@ -30,6 +30,13 @@ class HostBackend : public Backend {
   bool suspend(const std::string& commandLine, std::string* error) override;
   bool resume(std::string* error) override;
   bool emulated() const override { return true; }
+  BOOL listedMode(LPCSTR device, DWORD index, DEVMODEA* mode) override;
+  bool rehearses() const override { return true; }
+  nlohmann::json rehearsal() const override;
+  void discard() override { lock_.release(); }
+  bool localMachineText(const std::string& key, const std::string& name, std::string& text) override;
+  // The folder's full path, so that two spellings of it name one machine.
+  std::string machineName() override;
 
   const std::string& dir() const { return dir_; }
 
@@ -43,13 +50,10 @@ class HostBackend : public Backend {
   int waitMilliseconds_ = 0;
   files::FolderLock lock_;
   MachineFiles loaded_;  // the machine as loaded: unchanged means nothing to save
+  nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
   size_t traceStart_ = 0, escapeStart_ = 0;
   nlohmann::json calls_ = nlohmann::json::array();
 };
 
-// The folder --machine names, or the default one.
-std::string machineFolder(const std::string& given);
-// What to tell the user when `dir` holds no machine.
-std::string noMachineMessage(const std::string& dir);
 
 }  // namespace kvctl

@@ -8,6 +8,7 @@
 #include "host_backend.h"
 #include "machine_folder.h"
 #include "output.h"
+#include "usage.h"
 #include "emu/regedit4.h"
 
 namespace kvctl {
@@ -97,24 +98,36 @@ std::string traceText(const json& trace) {
 }
 
 void traceCommand(const GlobalOptions& options) {
-  std::string dir = machineFolder(options.machine);
-  if (!machineFolderExists(dir)) throw CommandError(kExitMachine, noMachineMessage(dir));
-  files::FolderLock lock;
+  MachineFolder folder;
   std::string error, text, reason;
+  if (!chooseMachineFolder(options.machine, &folder, &error)) throw CommandError(kExitMachine, error);
+  const std::string& dir = folder.dir;
+  if (!machineFolderHoldsMachine(folder, &error)) throw CommandError(kExitMachine, error);
+  files::FolderLock lock;
   if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
-    throw CommandError(kExitMachine, "no command has run on the machine in " + dir + " yet; run one (e.g. 'kvctl refresh') and then 'kvctl trace'");
+    // A fresh machine: nothing to show yet, which is an answer, not a failure.
+    if (options.json) {
+      printf("%s\n", json({{"command", nullptr}, {"calls", json::array()}}).dump(2).c_str());
+    } else {
+      printf("No command has run on the machine in %s yet.\n", dir.c_str());
+    }
+    return;
   }
   if (!files::readFile(traceFile(dir), text, &reason)) {
     throw CommandError(kExitMachine, "cannot read " + traceFile(dir) + " (" + reason + ")");
   }
   json trace = json::parse(text, nullptr, false);
-  if (trace.is_discarded() || !trace.contains("calls")) throw CommandError(kExitMachine, traceFile(dir) + " is damaged");
-  if (options.json) {
-    printf("%s\n", trace.dump(2).c_str());
-  } else {
-    fputs(traceText(trace).c_str(), stdout);
+  std::string shown;
+  try {
+    shown = options.json ? trace.dump(2) + "\n" : traceText(trace);
+  } catch (const json::exception&) {
+    trace = nullptr;
   }
+  if (trace.is_discarded() || !trace.is_object() || !trace.contains("calls") || shown.empty()) {
+    throw CommandError(kExitMachine, traceFile(dir) + " is damaged; the next command writes it afresh");
+  }
+  fputs(shown.c_str(), stdout);
 }
 
 void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
@@ -139,7 +152,7 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& comm
   auto a = std::make_shared<NewArguments>();
   make->add_option("DIR", a->dir, "the folder to make")->required();
   make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
-      ->check(CLI::IsMember(presetNames()));
+      ->check(oneOf(presetNames()));
   commands.push_back({make, nullptr, [&options, a] { machineNewCommand(options, a->dir, a->preset); }, nullptr});
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "description_fields.h"
 #include "emu/reference_driver.h"
 #include "emu/regedit4.h"
 #include "file_system.h"
@@ -29,25 +30,37 @@ std::string hexBytes(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-std::vector<uint8_t> bytesFromHex(const std::string& text) {
-  if (text.size() % 2) throw std::runtime_error("odd number of hex digits");
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::vector<uint8_t> bytesFromHex(const Field& field) {
+  std::string text = field.text();
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < text.size(); i += 2) {
-    size_t used = 0;
-    int value = std::stoi(text.substr(i, 2), &used, 16);
-    if (used != 2) throw std::runtime_error("bad hex digits");
-    bytes.push_back(static_cast<uint8_t>(value));
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    int high = hexValue(text[i]), low = hexValue(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes.push_back(static_cast<uint8_t>(high * 16 + low));
   }
+  if (bytes.size() * 2 != text.size()) field.refuse("must be hex digits, two per byte");
   return bytes;
 }
+
+// Sizes in pixels, colour depths and rates as the display settings take them.
+constexpr uint64_t kMaxPixels = 65535, kMaxDepth = 32, kMaxRate = 255;
 
 json modeJson(const emu::DisplayMode& m) {
   return {{"width", m.width}, {"height", m.height}, {"bitsPerPixel", m.bitsPerPixel}, {"refresh", m.refresh}};
 }
 
-emu::DisplayMode modeFrom(const json& j) {
-  return {j.at("width").get<uint32_t>(), j.at("height").get<uint32_t>(), j.at("bitsPerPixel").get<uint32_t>(),
-          j.at("refresh").get<uint32_t>()};
+emu::DisplayMode modeFrom(const Field& j) {
+  return {static_cast<uint32_t>(j["width"].unsignedInteger(kMaxPixels)),
+          static_cast<uint32_t>(j["height"].unsignedInteger(kMaxPixels)),
+          static_cast<uint32_t>(j["bitsPerPixel"].unsignedInteger(kMaxDepth)),
+          static_cast<uint32_t>(j["refresh"].unsignedInteger(kMaxRate))};
 }
 
 json tableJson(const emu::ReferenceDriver::ModeTable& table) {
@@ -58,13 +71,13 @@ json tableJson(const emu::ReferenceDriver::ModeTable& table) {
   return j;
 }
 
-emu::ReferenceDriver::ModeTable tableFrom(const json& j) {
+emu::ReferenceDriver::ModeTable tableFrom(const Field& j) {
   emu::ReferenceDriver::ModeTable table;
-  for (const json& r : j.at("records")) {
-    table.records.push_back({r.at(0).get<uint32_t>(), r.at(1).get<uint32_t>(), r.at(2).get<uint8_t>(),
-                             r.at(3).get<uint8_t>()});
+  for (const Field& r : j["records"].items()) {
+    table.records.push_back({static_cast<uint32_t>(r[0].unsignedInteger(kMaxPixels)),
+                             static_cast<uint32_t>(r[1].unsignedInteger(kMaxPixels)), r[2].u8(), r[3].u8()});
   }
-  if (!j.at("reportedCount").is_null()) table.reportedCount = j.at("reportedCount").get<uint32_t>();
+  if (!j["reportedCount"].isNull()) table.reportedCount = j["reportedCount"].u32();
   return table;
 }
 
@@ -72,11 +85,11 @@ json pairJson(const emu::ReferenceDriver::AdjustPair& p) {
   return {{"first", p.first}, {"second", p.second}, {"info", {p.info[0], p.info[1], p.info[2], p.info[3]}}};
 }
 
-emu::ReferenceDriver::AdjustPair pairFrom(const json& j) {
+emu::ReferenceDriver::AdjustPair pairFrom(const Field& j) {
   emu::ReferenceDriver::AdjustPair p;
-  p.first = j.at("first").get<int32_t>();
-  p.second = j.at("second").get<int32_t>();
-  for (int i = 0; i < 4; ++i) p.info[i] = j.at("info").at(i).get<uint32_t>();
+  p.first = j["first"].i32();
+  p.second = j["second"].i32();
+  for (size_t i = 0; i < 4; ++i) p.info[i] = j["info"][i].u32();
   return p;
 }
 
@@ -119,41 +132,42 @@ json driverJson(const emu::DisplayDriver* base) {
 
 // Sets the driver's configuration and state; after the display was added,
 // since adding it tells the driver the mode (which resets the viewport).
-void applyDriver(const json& j, emu::ReferenceDriver& d) {
-  d.escapeNumber = j.at("escapeNumber").get<int>();
-  d.interfaceId = j.at("interfaceId").get<uint32_t>();
-  d.commandCount = j.at("commandCount").get<uint32_t>();
-  d.checkTags = j.at("checkTags").get<bool>();
-  if (!j.at("capabilityMap").is_null()) d.capabilityMap = bytesFromHex(j.at("capabilityMap").get<std::string>());
-  const json& f = j.at("facts");
-  d.facts.value1 = f.at("value1").get<uint32_t>();
-  d.facts.value2 = f.at("value2").get<uint32_t>();
-  d.facts.text1 = f.at("text1").get<std::string>();
-  d.facts.text2 = f.at("text2").get<std::string>();
-  d.facts.sizeMegabytes = f.at("sizeMegabytes").get<uint32_t>();
-  d.facts.text3 = f.at("text3").get<std::string>();
-  d.facts.file1 = f.at("file1").get<std::string>();
-  d.facts.file2 = f.at("file2").get<std::string>();
-  d.facts.description = f.at("description").get<std::string>();
-  d.facts.registryNode = f.at("registryNode").get<std::string>();
-  d.modeTable = tableFrom(j.at("modeTable"));
-  if (!j.at("crsModeTable").is_null()) d.crsModeTable = tableFrom(j.at("crsModeTable"));
-  const json& s = j.at("state");
-  d.currentMode = modeFrom(s.at("currentMode"));
-  d.refreshInEffect = s.at("refreshInEffect").get<uint8_t>();
-  d.viewportWidth = s.at("viewport").at(0).get<uint32_t>();
-  d.viewportHeight = s.at("viewport").at(1).get<uint32_t>();
-  d.originFirst = s.at("origin").at(0).get<uint32_t>();
-  d.originSecond = s.at("origin").at(1).get<uint32_t>();
-  d.adjustA = pairFrom(s.at("adjustA"));
-  d.adjustB = pairFrom(s.at("adjustB"));
-  std::vector<uint8_t> gamma = bytesFromHex(s.at("gammaTable").get<std::string>());
-  if (gamma.size() != d.gammaTable.size()) throw std::runtime_error("gammaTable must hold 1024 bytes");
+void applyDriver(const Field& j, emu::ReferenceDriver& d) {
+  d.escapeNumber = static_cast<int>(j["escapeNumber"].integer(0, 65535));
+  d.interfaceId = j["interfaceId"].u32();
+  d.commandCount = j["commandCount"].u32();
+  d.checkTags = j["checkTags"].boolean();
+  if (!j["capabilityMap"].isNull()) d.capabilityMap = bytesFromHex(j["capabilityMap"]);
+  Field f = j["facts"];
+  d.facts.value1 = f["value1"].u32();
+  d.facts.value2 = f["value2"].u32();
+  d.facts.text1 = f["text1"].text();
+  d.facts.text2 = f["text2"].text();
+  d.facts.sizeMegabytes = f["sizeMegabytes"].u32();
+  d.facts.text3 = f["text3"].text();
+  d.facts.file1 = f["file1"].text();
+  d.facts.file2 = f["file2"].text();
+  d.facts.description = f["description"].text();
+  d.facts.registryNode = f["registryNode"].text();
+  d.modeTable = tableFrom(j["modeTable"]);
+  if (!j["crsModeTable"].isNull()) d.crsModeTable = tableFrom(j["crsModeTable"]);
+  Field s = j["state"];
+  d.currentMode = modeFrom(s["currentMode"]);
+  d.refreshInEffect = static_cast<uint8_t>(s["refreshInEffect"].unsignedInteger(kMaxRate));
+  d.viewportWidth = static_cast<uint32_t>(s["viewport"][0].unsignedInteger(kMaxPixels));
+  d.viewportHeight = static_cast<uint32_t>(s["viewport"][1].unsignedInteger(kMaxPixels));
+  d.originFirst = s["origin"][0].u32();
+  d.originSecond = s["origin"][1].u32();
+  d.adjustA = pairFrom(s["adjustA"]);
+  d.adjustB = pairFrom(s["adjustB"]);
+  std::vector<uint8_t> gamma = bytesFromHex(s["gammaTable"]);
+  if (gamma.size() != d.gammaTable.size()) s["gammaTable"].refuse("must hold 1024 bytes (2048 hex digits)");
   std::copy(gamma.begin(), gamma.end(), d.gammaTable.begin());
-  if (!s.at("lastViewportModeRequest").is_null()) {
-    const json& r = s.at("lastViewportModeRequest");
+  if (!s["lastViewportModeRequest"].isNull()) {
+    Field r = s["lastViewportModeRequest"];
     d.lastViewportModeRequest = emu::ReferenceDriver::ViewportModeRequest{
-        r.at(0).get<uint32_t>(), r.at(1).get<uint32_t>(), r.at(2).get<uint8_t>(), r.at(3).get<uint8_t>()};
+        static_cast<uint32_t>(r[0].unsignedInteger(kMaxPixels)), static_cast<uint32_t>(r[1].unsignedInteger(kMaxPixels)),
+        r[2].u8(), r[3].u8()};
   }
 }
 
@@ -175,19 +189,19 @@ json displayJson(const emu::DisplayDevice& d) {
           {"driver", driverJson(d.driver.get())}};
 }
 
-emu::DisplayDevice displayFrom(const json& j) {
+emu::DisplayDevice displayFrom(const Field& j) {
   emu::DisplayDevice d;
-  d.name = j.at("name").get<std::string>();
-  d.deviceString = j.at("deviceString").get<std::string>();
-  d.stateFlags = j.at("stateFlags").get<DWORD>();
-  d.deviceId = j.at("deviceId").get<std::string>();
-  d.deviceKey = j.at("deviceKey").get<std::string>();
-  d.left = j.at("left").get<LONG>();
-  d.top = j.at("top").get<LONG>();
-  d.current = modeFrom(j.at("currentMode"));
-  d.registryMode = modeFrom(j.at("registryMode"));
-  for (const json& m : j.at("modes")) d.modes.push_back(modeFrom(m));
-  if (!j.at("driver").is_null()) d.driver = std::make_shared<emu::ReferenceDriver>();
+  d.name = j["name"].text();
+  d.deviceString = j["deviceString"].text();
+  d.stateFlags = j["stateFlags"].u32();
+  d.deviceId = j["deviceId"].text();
+  d.deviceKey = j["deviceKey"].text();
+  d.left = j["left"].i32();
+  d.top = j["top"].i32();
+  d.current = modeFrom(j["currentMode"]);
+  d.registryMode = modeFrom(j["registryMode"]);
+  for (const Field& m : j["modes"].items()) d.modes.push_back(modeFrom(m));
+  if (!j["driver"].isNull()) d.driver = std::make_shared<emu::ReferenceDriver>();
   return d;
 }
 
@@ -201,16 +215,16 @@ json fileJson(const emu::SystemFile& f) {
           {"versionData", hexBytes(f.versionData)}};
 }
 
-emu::SystemFile fileFrom(const json& j) {
+emu::SystemFile fileFrom(const Field& j) {
   emu::SystemFile f;
-  f.name = j.at("name").get<std::string>();
-  uint64_t size = j.at("size").get<uint64_t>(), time = j.at("lastWrite").get<uint64_t>();
+  f.name = j["name"].text();
+  uint64_t size = j["size"].unsignedInteger(UINT64_MAX), time = j["lastWrite"].unsignedInteger(UINT64_MAX);
   f.sizeLow = static_cast<DWORD>(size);
   f.sizeHigh = static_cast<DWORD>(size >> 32);
   f.lastWrite.dwLowDateTime = static_cast<DWORD>(time);
   f.lastWrite.dwHighDateTime = static_cast<DWORD>(time >> 32);
-  f.attributes = j.at("attributes").get<DWORD>();
-  f.versionData = bytesFromHex(j.at("versionData").get<std::string>());
+  f.attributes = j["attributes"].u32();
+  f.versionData = bytesFromHex(j["versionData"]);
   return f;
 }
 
@@ -223,11 +237,12 @@ const char* bootModeName(emu::BootMode mode) {
   return "normal";
 }
 
-emu::BootMode bootModeFrom(const std::string& name) {
+emu::BootMode bootModeFrom(const Field& field) {
+  std::string name = field.text();
   if (name == "normal") return emu::BootMode::Normal;
   if (name == "failsafe") return emu::BootMode::FailSafe;
   if (name == "failsafe-network") return emu::BootMode::FailSafeWithNetwork;
-  throw std::runtime_error("bootMode must be normal, failsafe or failsafe-network");
+  field.refuse("must be \"normal\", \"failsafe\" or \"failsafe-network\"");
 }
 
 void clearRegistry(emu::Registry& registry) {
@@ -267,43 +282,78 @@ json describeMachine(const emu::Machine& m, const std::string& preset) {
           {"displays", displays}};
 }
 
-bool machineFromDescription(const json& j, std::unique_ptr<emu::Machine>& machine, std::string* error) {
+bool machineFromDescription(const json& description, std::unique_ptr<emu::Machine>& machine, std::string* error) {
   try {
-    if (j.at("kvctlMachine").get<int>() != kDescriptionVersion) throw std::runtime_error("unknown kvctlMachine version");
-    std::string preset = j.at("preset").get<std::string>();
+    Field j(description, "");
+    j["kvctlMachine"].integer(kDescriptionVersion, kDescriptionVersion);
+    std::string preset = j["preset"].text();
     std::unique_ptr<emu::Machine> m = buildPreset(preset);
-    if (!m) throw std::runtime_error("unknown preset \"" + preset + "\"");
-    const json& v = j.at("version");
-    m->setVersion({v.at("major").get<DWORD>(), v.at("minor").get<DWORD>(), v.at("build").get<DWORD>(),
-                   v.at("platform").get<DWORD>(), v.at("csdVersion").get<std::string>()});
-    m->setBootMode(bootModeFrom(j.at("bootMode").get<std::string>()));
+    if (!m) j["preset"].refuse("names no preset (default, win95, failsafe or nodriver)");
+    Field v = j["version"];
+    m->setVersion({v["major"].u32(), v["minor"].u32(), v["build"].u32(), v["platform"].u32(), v["csdVersion"].text()});
+    m->setBootMode(bootModeFrom(j["bootMode"]));
     for (const std::string& name : emu::user32FunctionNames()) m->restoreUser32Function(name);
-    for (const json& name : j.at("user32MissingFunctions")) m->removeUser32Function(name.get<std::string>());
-    m->setModuleFileName(j.at("moduleFileName").get<std::string>());
-    m->setSystemDirectory(j.at("systemDirectory").get<std::string>());
-    if (j.contains("files")) {
-      for (const json& f : j.at("files")) m->addSystemFile(fileFrom(f));
+    for (const Field& name : j["user32MissingFunctions"].items()) m->removeUser32Function(name.text());
+    m->setModuleFileName(j["moduleFileName"].text());
+    m->setSystemDirectory(j["systemDirectory"].text());
+    if (j.has("files")) {
+      for (const Field& f : j["files"].items()) m->addSystemFile(fileFrom(f));
     }
     m->removeAllDisplays();
-    for (const json& d : j.at("displays")) {
+    for (const Field& d : j["displays"].items()) {
       emu::DisplayDevice& added = m->addDisplay(displayFrom(d));
-      if (added.driver) applyDriver(d.at("driver"), static_cast<emu::ReferenceDriver&>(*added.driver));
+      if (added.driver) applyDriver(d["driver"], static_cast<emu::ReferenceDriver&>(*added.driver));
     }
     machine = std::move(m);
     return true;
-  } catch (const std::exception& e) {
+  } catch (const BadField& e) {
     *error = std::string("machine.json: ") + e.what();
     return false;
   }
 }
 
-std::string defaultMachineFolder() {
-  if (const char* dir = getenv("KVCTL_MACHINE"); dir && *dir) return dir;
+bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::string* error) {
+  if (!given.empty()) {
+    *folder = {given, "--machine"};
+    return true;
+  }
+  if (const char* dir = getenv("KVCTL_MACHINE"); dir && *dir) {
+    *folder = {dir, "KVCTL_MACHINE"};
+    return true;
+  }
   const char* home = getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.kvctl/machine";
+  if (!home || !*home) {
+    *error = "there is no default machine folder, as HOME is not set; name one with --machine DIR or KVCTL_MACHINE=DIR";
+    return false;
+  }
+  *folder = {std::string(home) + "/.kvctl/machine", nullptr};
+  return true;
+}
+
+std::string noMachineMessage(const MachineFolder& folder) {
+  const std::string& dir = folder.dir;
+  std::string named = folder.namedBy && std::string(folder.namedBy) == "KVCTL_MACHINE" ? " (named by KVCTL_MACHINE)" : "";
+  return "there is no machine in " + dir + named + "; make one with 'kvctl machine new " + dir +
+         "' (add --preset win95, failsafe or nodriver for another machine)";
 }
 
 bool machineFolderExists(const std::string& dir) { return files::kind(machineFile(dir)) == files::Kind::File; }
+
+bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) {
+  std::string reason;
+  switch (files::kind(machineFile(folder.dir), &reason)) {
+    case files::Kind::File: return true;
+    case files::Kind::Unknown:
+      *error = "cannot open the machine folder " + folder.dir + " (" + reason + ")";
+      return false;
+    case files::Kind::Folder:
+      *error = machineFile(folder.dir) + " is a folder, not a machine description";
+      return false;
+    case files::Kind::Missing: break;
+  }
+  *error = noMachineMessage(folder);
+  return false;
+}
 
 bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error) {
   std::unique_ptr<emu::Machine> machine = buildPreset(preset);
@@ -340,7 +390,7 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
 }
 
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
-                      std::string* preset, std::string* error) {
+                      std::string* preset, std::string* error, json* description) {
   json j = json::parse(state.description, nullptr, false);
   if (j.is_discarded()) {
     *error = machineFile(dir) + " is not valid JSON; fix it or make a new machine with 'kvctl machine new DIR'";
@@ -358,10 +408,11 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
   }
   machine->clearTrace();
   *preset = j.at("preset").get<std::string>();
+  if (description) *description = std::move(j);
   return true;
 }
 
-MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset) {
+MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset, const json* loaded) {
   json description = describeMachine(machine, preset);
   json files = json::array();
   // The machine finds files only by name: keep the ones the drivers name.
@@ -379,6 +430,7 @@ MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset
     if (const emu::SystemFile* file = m.systemFile(name)) files.push_back(fileJson(*file));
   }
   description["files"] = files;
+  if (loaded) keepUnknownKeys(*loaded, description);
   return {description.dump(2) + "\n", emu::writeRegedit4(machine.registry(), emu::registryRoots())};
 }
 

@@ -37,9 +37,22 @@ nlohmann::json describeMachine(const emu::Machine& machine, const std::string& p
 bool machineFromDescription(const nlohmann::json& description, std::unique_ptr<emu::Machine>& machine,
                             std::string* error);
 
-// $KVCTL_MACHINE, else ~/.kvctl/machine.
-std::string defaultMachineFolder();
+// Where a command's machine is: --machine DIR, else $KVCTL_MACHINE (empty
+// counts as unset), else ~/.kvctl/machine. Only that last, the default, is
+// made on first use; a folder named by either of the others must already
+// hold a machine (a typo would otherwise make a new one).
+struct MachineFolder {
+  std::string dir;
+  const char* namedBy = nullptr;  // "--machine", "KVCTL_MACHINE", or null for the default
+};
+// False with the message when there is no folder to choose (HOME unset).
+bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::string* error);
+// What to tell the user when the folder holds no machine.
+std::string noMachineMessage(const MachineFolder& folder);
 bool machineFolderExists(const std::string& dir);
+// Whether `dir` holds a machine that can be read; false with the message
+// when it holds none or cannot be looked into.
+bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error);
 // Makes the folder (and its parents) with a fresh preset machine; fails when
 // it already holds a machine.
 bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error);
@@ -47,10 +60,14 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, int 
 // command; false with the message for a busy or unusable folder.
 bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error);
 
-// The machine as the texts of its two state files, and back.
-MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset);
+// The machine as the texts of its two state files, and back. Keys of the
+// loaded description that kvctl does not know are written back as they were.
+// A wrong field is refused with its name ("DIR/machine.json:
+// displays[0].currentMode.width must be ...").
+MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset,
+                          const nlohmann::json* loaded = nullptr);
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
-                      std::string* preset, std::string* error);
+                      std::string* preset, std::string* error, nlohmann::json* description = nullptr);
 
 // Reads or writes both state files (machine_store.h); the caller holds the lock.
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,

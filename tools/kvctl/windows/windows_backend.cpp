@@ -41,6 +41,22 @@ class WindowsBackend : public Backend {
   }
   bool failSafeBoot() override { return GetSystemMetrics(SM_CLEANBOOT) != 0; }
   bool emulated() const override { return false; }
+  bool localMachineText(const std::string& key, const std::string& name, std::string& text) override {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return false;
+    char buffer[256] = {};
+    DWORD type = 0, size = sizeof buffer - 1;
+    LONG read = RegQueryValueExA(handle, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(handle);
+    if (read != ERROR_SUCCESS || type != REG_SZ) return false;
+    text = buffer;
+    return true;
+  }
+  std::string machineName() override {
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = sizeof name;
+    return GetComputerNameA(name, &size) ? name : "this computer";
+  }
 
  private:
   bool comReady_;

@@ -1,0 +1,15 @@
+// The session's object from COM's runtime: Windows programs only (the host
+// emulation serves no CoCreateInstance).
+#include "support/session.h"
+
+#if defined(_WIN32)
+#include <objbase.h>
+
+namespace support {
+
+HRESULT Session::coCreateInstance() {
+  return CoCreateInstance(CLSID_DisplayHal, nullptr, CLSCTX_INPROC_SERVER, IID_IDisplayDevices, (void**)&devices);
+}
+
+}  // namespace support
+#endif

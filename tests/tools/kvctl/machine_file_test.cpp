@@ -1,0 +1,91 @@
+// machine.json edited by hand: wrong types and values out of range are
+// refused with the field's name and the folder left as it was; keys kvctl
+// does not know survive its saves.
+#include <nlohmann/json.hpp>
+
+#include "run_kvctl.h"
+
+namespace {
+
+using kvctl_test::KvctlTest;
+using kvctl_test::readFile;
+using kvctl_test::Result;
+using nlohmann::json;
+
+class MachineFileTest : public KvctlTest {
+ protected:
+  // Sets the value at `pointer` (a JSON pointer) of DIR/machine.json.
+  void edit(const std::string& dir, const std::string& pointer, const json& value) {
+    json machine = json::parse(readFile(dir + "/machine.json"));
+    machine[json::json_pointer(pointer)] = value;
+    kvctl_test::writeFile(dir + "/machine.json", machine.dump(2));
+  }
+};
+
+TEST_F(MachineFileTest, WrongValuesAreRefusedWithTheFieldsName) {
+  struct Case {
+    const char* pointer;
+    json value;
+    const char* message;  // after "DIR/machine.json: "
+  };
+  const Case cases[] = {
+      {"/displays/0/currentMode/width", -1024,
+       "displays[0].currentMode.width must be a whole number from 0 to 65535 (it is -1024)"},
+      {"/displays/0/currentMode/width", 1024.5,
+       "displays[0].currentMode.width must be a whole number from 0 to 65535 (it is 1024.5)"},
+      {"/displays/0/currentMode/width", "1024",
+       "displays[0].currentMode.width must be a whole number from 0 to 65535 (it is \"1024\")"},
+      {"/displays/1/driver/state/refreshInEffect", 300,
+       "displays[1].driver.state.refreshInEffect must be a whole number from 0 to 255 (it is 300)"},
+      {"/displays/0/driver/state/adjustA/first", 2147483648.0,
+       "displays[0].driver.state.adjustA.first must be a whole number from -2147483648 to 2147483647 (it is "
+       "2147483648.0)"},
+      {"/displays/0/driver/checkTags", "yes", "displays[0].driver.checkTags must be true or false (it is \"yes\")"},
+      {"/displays/0/name", 7, "displays[0].name must be a text in quotes (it is 7)"},
+      {"/bootMode", "fast", "bootMode must be \"normal\", \"failsafe\" or \"failsafe-network\" (it is \"fast\")"},
+      {"/displays/0/driver/state/gammaTable", "00ff",
+       "displays[0].driver.state.gammaTable must hold 1024 bytes (2048 hex digits) (it is \"00ff\")"},
+      {"/displays/0/driver/state/viewport", json::array({1024}), "displays[0].driver.state.viewport[1] is missing"},
+      {"/displays", json::object(), "displays must be a list (it is {})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer + std::string(" = ") + c.value.dump());
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    edit(dir, c.pointer, c.value);
+    std::string edited = readFile(dir + "/machine.json");
+    Result run = kvctl(dir, {"refresh", "set", "85"});
+    EXPECT_EQ(run.status, 8);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kvctl: " + dir + "/machine.json: " + c.message + "\n");
+    EXPECT_TRUE(readFile(dir + "/machine.json") == edited) << "machine.json was rewritten";
+  }
+}
+
+TEST_F(MachineFileTest, WholeNumbersWrittenWithAPointAreTaken) {
+  std::string dir = newMachine();
+  edit(dir, "/displays/0/driver/state/viewport/0", 1024.0);
+  Result run = kvctl(dir, {"--json", "viewport"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(json::parse(run.out)["size"]["width"], 1024);
+}
+
+TEST_F(MachineFileTest, KeysKvctlDoesNotKnowSurviveASave) {
+  std::string dir = newMachine();
+  struct Key {
+    const char* pointer;
+    json value;
+  };
+  const Key keys[] = {
+      {"/note", "the lab machine"},
+      {"/displays/0/label", "left screen"},
+      {"/displays/1/driver/state/calibrated", json({{"on", "2026-12-01"}, {"by", 3}})},
+  };
+  for (const Key& k : keys) edit(dir, k.pointer, k.value);
+  Result run = kvctl(dir, {"refresh", "set", "85"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  json saved = json::parse(readFile(dir + "/machine.json"));
+  EXPECT_EQ(saved["displays"][0]["driver"]["state"]["refreshInEffect"], 85) << "the change was not saved";
+  for (const Key& k : keys) EXPECT_EQ(saved[json::json_pointer(k.pointer)], k.value) << k.pointer;
+}
+
+}  // namespace

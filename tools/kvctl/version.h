@@ -1,0 +1,9 @@
+// kvctl's version: the product version of the library it ships with (the
+// DLL's version resource carries the same).
+#pragma once
+
+namespace kvctl {
+
+constexpr const char* kVersion = "2.00.1";
+
+}  // namespace kvctl
