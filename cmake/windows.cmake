@@ -5,8 +5,12 @@
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
 # point DllMain. src/windows/ supplies what the compiler still refers to
 # (memset, memcpy, memmove, __cxa_pure_virtual, the global operator delete of
-# deleting destructors), the export file and the version resource. Sections
-# unused by the exports are dropped (--gc-sections). Static libgcc is linked for
+# deleting destructors), the export file, the version resource and the type
+# library. Functions unused by the exports are dropped (--gc-sections). For
+# size: no frame pointer; the 4-byte stack alignment that Win32 guarantees
+# (nothing here needs more); and no per-variable data sections, with which
+# mingw's gcc puts zero-initialised variables in .data instead of .bss, a
+# whole file-aligned section for a few counters. Static libgcc is linked for
 # compiler helpers (stack probes, 64-bit arithmetic); it imports nothing.
 enable_language(RC)
 
@@ -23,14 +27,15 @@ add_library(KVHal SHARED
   ${KVHAL_LIBRARY_SOURCES}
   ${KVHAL_WINDOWS_SOURCES}
   ${PROJECT_SOURCE_DIR}/src/windows/KVHal.def
-  ${PROJECT_SOURCE_DIR}/src/windows/version.rc)
+  ${PROJECT_SOURCE_DIR}/src/windows/version.rc
+  ${PROJECT_SOURCE_DIR}/src/windows/typelib.rc)
 set_target_properties(KVHal PROPERTIES PREFIX "" OUTPUT_NAME KVHal SUFFIX ".dll"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(KVHal PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(KVHal PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fno-ident -ffunction-sections -fdata-sections
+    -fno-ident -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2
     -Wall -Wextra>)
 target_link_options(KVHal PRIVATE
   -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp
@@ -41,6 +46,18 @@ target_link_options(KVHal PRIVATE
 # libuuid gives IID_IUnknown and IID_IClassFactory; libgcc the compiler
 # helpers; then the six system DLLs the library may import from.
 target_link_libraries(KVHal PRIVATE uuid gcc kernel32 user32 gdi32 advapi32 ole32 version)
+
+# The type library, built from include/kvhal.idl: KVHal.tlb beside the DLL,
+# and inside it as the TYPELIB 1 resource (src/windows/typelib.rc).
+set(KVHAL_TLB ${CMAKE_BINARY_DIR}/KVHal.tlb)
+add_custom_command(OUTPUT ${KVHAL_TLB}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/widl.sh typelib ${KVHAL_TLB}
+  DEPENDS ${PROJECT_SOURCE_DIR}/include/kvhal.idl ${PROJECT_SOURCE_DIR}/scripts/widl.sh
+  COMMENT "Generating KVHal.tlb from include/kvhal.idl"
+  VERBATIM)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/windows/typelib.rc PROPERTIES
+  OBJECT_DEPENDS ${KVHAL_TLB})
+target_include_directories(KVHal PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}>)
 
 add_custom_command(TARGET KVHal POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:KVHal> -DBUDGET=${KVHAL_DLL_SIZE_BUDGET}
@@ -85,7 +102,9 @@ target_link_options(kvhal_demo PRIVATE -static -s)
 target_link_libraries(kvhal_demo PRIVATE kvhal_binder uuid kernel32)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/idl ${CMAKE_BINARY_DIR}/tests/idl)
 include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/cclient/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/windows.cmake)
 

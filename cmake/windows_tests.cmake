@@ -14,7 +14,7 @@ add_test(NAME windows.build
           -DGENERATOR=${CMAKE_GENERATOR} -P ${PROJECT_SOURCE_DIR}/cmake/build_windows.cmake)
 set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP windows_build TIMEOUT 900)
 
-foreach(check imports exports headers size version)
+foreach(check imports exports headers size version typelib)
   add_test(NAME dll.${check}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_dll.sh ${check} ${KVHAL_DLL})
   set_tests_properties(dll.${check} PROPERTIES FIXTURES_REQUIRED windows_build TIMEOUT 60)
@@ -24,7 +24,8 @@ endforeach()
 # imports against the allow-list of each system DLL (tests/dll/windows9x/),
 # its subsystem and OS versions 4.0. The planted program imports one later
 # function, and the check must report exactly that one.
-set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe kvhal_demo.exe kvpanel.exe kvpanel_machine.exe)
+set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe kvhal_demo.exe kvhal_cclient.exe kvhal_cclient_machine.exe
+    kvpanel.exe kvpanel_machine.exe)
 foreach(program ${KVHAL_SHIPPED_PROGRAMS})
   add_test(NAME dll.windows9x.${program}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/${program})
@@ -79,6 +80,8 @@ add_test(NAME wine.kvctl_machine COMMAND ${KVHAL_WINE_SESSION} kvctl_machine ${K
                                          $<TARGET_FILE:kvctl>)
 set_tests_properties(wine.kvctl_machine PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix")
+# The IDL, the header, the type library and the C client.
+include(${PROJECT_SOURCE_DIR}/cmake/idl_tests.cmake)
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)
 kvhal_wine_test(shutdown STEP shutdown CLEANUP wine_prefix)
 

@@ -14,7 +14,7 @@ const CHAR* const SHIM_FUNCTION_NAMES[] = {
 const DWORD SHIM_FUNCTION_COUNT = sizeof SHIM_FUNCTION_NAMES / sizeof SHIM_FUNCTION_NAMES[0];
 
 FARPROC* shimSlot(DWORD index) {
-  FARPROC* slots[SHIM_FUNCTION_COUNT] = {
+  static FARPROC* const slots[SHIM_FUNCTION_COUNT] = {
       &g_multiMonitorShim.getSystemMetrics, &g_multiMonitorShim.monitorFromWindow,
       &g_multiMonitorShim.monitorFromRect,  &g_multiMonitorShim.monitorFromPoint,
       &g_multiMonitorShim.enumDisplayMonitors, &g_multiMonitorShim.getMonitorInfo,

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Checks the built KVHal.dll from its headers, import and export tables and
 # resources, as the cross binutils read them, so that it loads on Windows 95:
-#   check_dll.sh imports|exports|headers|size|version <KVHal.dll>
+#   check_dll.sh imports|exports|headers|size|version|typelib <KVHal.dll>
 # OBJDUMP and WINDRES name the tools (default: the mingw-w64 i686 ones).
 set -u
 check="${1:-}"
@@ -141,13 +141,36 @@ END
   echo "$rc" | sed -n '/VERSIONINFO/,$p'
 }
 
+# The type library: KVHal.tlb beside the DLL, and the DLL's one TYPELIB
+# resource (named 1) holding exactly its bytes. windres prints the resource
+# as little-endian 32-bit words.
+check_typelib() {
+  local tlb rc resources words expected
+  tlb="$(dirname "$dll")/KVHal.tlb"
+  [ -f "$tlb" ] || { fail "no KVHal.tlb beside $dll"; return; }
+  command -v "$WINDRES" >/dev/null || { fail "$WINDRES not found (install binutils-mingw-w64-i686)"; return; }
+  rc="$("$WINDRES" -i "$dll" -O rc 2>&1)" || { fail "$WINDRES cannot read the resources: $rc"; return; }
+  resources="$(grep -E '^[^ ]+ "TYPELIB"$' <<<"$rc")"
+  [ "$resources" = '1 "TYPELIB"' ] || { fail "TYPELIB resources: '$resources', not one named 1"; return; }
+  words="$(sed -n '/^1 "TYPELIB"$/,/^END$/p' <<<"$rc" | grep -oE '0x[0-9a-fA-F]+L' |
+    while read -r word; do word="${word%L}"; printf '%08x\n' "$word"; done)"
+  expected="$(od -An -v -t x4 --endian=little "$tlb" | tr -s ' ' '\n' | sed '/^$/d')"
+  [ $(( $(stat -c %s "$tlb") % 4 )) = 0 ] || fail "KVHal.tlb is not a whole number of 32-bit words"
+  if [ "$words" != "$expected" ]; then
+    fail "the TYPELIB resource differs from KVHal.tlb ($(wc -l <<<"$words") words in the DLL, $(wc -l <<<"$expected") in the file)"
+    return
+  fi
+  echo "TYPELIB 1: $(stat -c %s "$tlb") bytes, the same as KVHal.tlb"
+}
+
 case "$check" in
   imports) check_imports ;;
   exports) check_exports ;;
   headers) check_headers ;;
   size) check_size ;;
   version) check_version ;;
-  *) echo "usage: $0 imports|exports|headers|size|version <KVHal.dll>"; exit 2 ;;
+  typelib) check_typelib ;;
+  *) echo "usage: $0 imports|exports|headers|size|version|typelib <KVHal.dll>"; exit 2 ;;
 esac
 [ "$failures" = 0 ] || { echo "$check: $failures failure(s)"; exit 1; }
 echo "$check: ok"

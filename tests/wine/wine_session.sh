@@ -21,6 +21,12 @@
 #               real DLL bound to the emulated machine) and by the host kvctl
 #               HOST: the same output and exit status, the same folders after
 #               each command
+#   program EXE [case] [FILE...]
+#               run another test program of the windows build, the files
+#               given as Windows paths
+#   output EXE EXPECTED STATUS
+#               run a client whose whole output is known: it must print
+#               exactly the file EXPECTED (CR LF read as LF) and exit STATUS
 #   shutdown    stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run.
@@ -220,6 +226,24 @@ case "$step" in
     echo "kvctl_machine: $((count - failed)) passed, $failed failed"
     [ "$count" -gt 0 ] && [ "$failed" = 0 ]
     exit
+    ;;
+  program)
+    shift 4
+    exe="$1" arguments=()
+    shift
+    [ $# -gt 0 ] && { arguments+=("$1"); shift; }
+    for file in "$@"; do arguments+=("$(windows_path "$file")"); done
+    echo "+ wine $(basename "$exe") ${arguments[*]}"
+    limited wine "$exe" "${arguments[@]}"
+    ;;
+  output)
+    exe="$name" expected="$6" status="$7"
+    echo "+ wine $(basename "$exe")"
+    limited wine "$exe"
+    got=$?
+    tr -d '\r' <"$output" | diff -u "$expected" - || { echo "FAIL: the output differs from $expected"; exit 1; }
+    [ "$got" = "$status" ] || { echo "FAIL: exit status $got, wanted $status"; exit 1; }
+    echo "output and exit status $status as expected"
     ;;
   shutdown)
     wineserver -k 2>/dev/null

@@ -16,6 +16,13 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+// Defines the identifiers that kvhal.h declares, once for the program (on the
+// host the library defines them).
+#include <windows.h>
+#include <initguid.h>
+#endif
+
 #include "emu/machine.h"
 #include "kvhal.h"
 #include "support/session.h"

@@ -8,6 +8,11 @@
 #include <objbase.h>
 
 #include "binding.h"
+
+// Defines the identifiers that kvhal.h declares, once for kvctl.exe (on the
+// host the library defines them).
+#include <initguid.h>
+
 #include "commands.h"
 
 namespace kvctl {
