@@ -9,6 +9,7 @@
 #include "commands/common.h"
 #include "commands/settings_snapshot.h"
 #include "gamma_file.h"
+#include "json_text.h"
 #include "profile.h"
 
 namespace kvctl {
@@ -77,7 +78,7 @@ Profile deviceProfile(Session& s) {
 void profileSaveCommand(Session& s, const std::string& path) {
   Profile p = deviceProfile(s);
   json j = profileJson(p);
-  writeTextFile(path, j.dump(2) + "\n");
+  writeTextFile(path, jsonText(j, 2) + "\n");
   std::vector<std::string> saved;
   std::string list;
   for (const ProfileSetting& setting : profileSettings(p)) {
