@@ -14,4 +14,10 @@ inline std::string jsonText(const nlohmann::json& value, int indent = -1) {
   return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A text as jsonText writes it and a JSON file then gives it back: what a
+// file kvctl wrote holds of a path in the system's code page.
+inline std::string asWrittenInJson(const std::string& text) {
+  return nlohmann::json::parse(jsonText(nlohmann::json(text))).get<std::string>();
+}
+
 }  // namespace kvctl

@@ -186,8 +186,12 @@ TEST_F(KvctlTest, TextsThatAreNotUtf8AreShownAndEndNoCommand) {
   Result saved = kvctl(dir, {"profile", "save", scratch_ + "/p.json"});
   EXPECT_EQ(saved.status, 0) << saved.err;
   EXPECT_EQ(json::parse(kvctl_test::readFile(scratch_ + "/p.json"))["savedOn"]["machine"], shownDir);
+  // Applied where it was saved: no note that it was saved elsewhere.
+  Result applied = kvctl(dir, {"profile", "apply", scratch_ + "/p.json"});
+  EXPECT_EQ(applied.status, 0);
+  EXPECT_EQ(applied.err, "");
   json trace = parsed(kvctl(dir, {"--json", "trace"}));
-  EXPECT_EQ(trace["command"], "kvctl --machine " + shownDir + " profile save " + scratch_ + "/p.json");
+  EXPECT_EQ(trace["command"], "kvctl --machine " + shownDir + " profile apply " + scratch_ + "/p.json");
 }
 
 }  // namespace

@@ -163,11 +163,13 @@ bool checkProfile(Session& s, const std::string& path, const Profile& p) {
 
 void noteWhereSaved(Session& s, const SavedOn& saved) {
   std::string driver = driverOf(s), machine = s.backend().machineName();
-  if (!saved.device.empty() && (saved.device != s.device() || saved.driver != driver)) {
+  // The profile holds the names as JSON could write them.
+  bool sameDevice = saved.device == asWrittenInJson(s.device()) && saved.driver == asWrittenInJson(driver);
+  if (!saved.device.empty() && !sameDevice) {
     fprintf(stderr, "kvctl: note: the profile was saved on the device %s, the driver \"%s\"; it is applied to %s, "
                     "the driver \"%s\"\n", saved.device.c_str(), saved.driver.c_str(), s.device().c_str(), driver.c_str());
   }
-  if (!saved.machine.empty() && saved.machine != machine) {
+  if (!saved.machine.empty() && saved.machine != asWrittenInJson(machine)) {
     fprintf(stderr, "kvctl: note: the profile was saved on the machine %s; it is applied to the machine %s\n",
             saved.machine.c_str(), machine.c_str());
   }
