@@ -24,11 +24,7 @@ struct ProfileArguments {
   int confirm = 0;
 };
 
-std::string recordText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-std::string driverOf(Session& s) {
-  return recordText(s.deviceRecord().Description, sizeof s.deviceRecord().Description);
-}
+std::string driverOf(Session& s) { return fieldText(s.deviceRecord().Description); }
 
 // The refresh rate as the user chose it. A kind-2 driver reports the stored
 // choice as it is; a kind-1 driver reports the rate in effect in its place,
