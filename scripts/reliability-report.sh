@@ -112,7 +112,7 @@ echo "## Findings"
 echo
 echo "| # | Finding | Cause | Regression case | Status |"
 echo "|---|---|---|---|---|"
-echo "| 1 | A driver's identification reply with a huge CommandCount (0xFFFFFFFF) makes Open allocate a capability map of 512 MiB in the client's process and send it through ExtEscape | src/device/devices.cpp:72 takes the reply's CommandCount unbounded; :46 sizes the buffer from it, :79 allocates it, :89 sends it whole | HostileDriver.CommandCountBeyondTheProtocolAllocatesNoHugeCapabilityMap; fuzz/corpus/fuzz_driver_replies/regression-huge-command-count | $(passed 'HostileDriver.CommandCountBeyondTheProtocol') |"
+echo "| 1 | A driver's identification reply with a huge CommandCount (0xFFFFFFFF) makes Open allocate a capability map of 512 MiB in the client's process and send it through ExtEscape | connectDriver (src/driver/connection.cpp) took the identification reply's CommandCount unbounded; fetchCapabilityMap sized the buffer from it, allocated it and sent it whole (now refused above MAX_COMMAND_COUNT) | HostileDriver.CommandCountBeyondTheProtocolAllocatesNoHugeCapabilityMap; fuzz/corpus/fuzz_driver_replies/regression-huge-command-count | $(passed 'HostileDriver.CommandCountBeyondTheProtocol') |"
 race_status=$([ "$tsan_races" = 0 ] && echo fixed || echo OPEN)
 echo "| 2 | Release reads the reference count again after its decrement: racing Releases answer the same count twice, and a Release whose object another thread has just destroyed reads freed memory | DisplayHal::Release and DisplayHalFactory::Release returned the field re-read after InterlockedDecrement (fixed in 07adc28: the decrement's own result) | ReferenceCountConcurrency.LastReleasesRacing* (ThreadSanitizer: data race) | $race_status |"
 echo

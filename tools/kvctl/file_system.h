@@ -15,7 +15,8 @@ namespace files {
 
 enum class Kind { Missing, File, Folder, Unknown };
 
-// What `path` is; Unknown (with the reason) when that cannot be told.
+// What `path` is; Unknown (with the reason) when that cannot be told, and on
+// the host for what is neither a regular file nor a folder (a device, a pipe).
 Kind kind(const std::string& path, std::string* reason = nullptr);
 // The whole file.
 bool readFile(const std::string& path, std::string& text, std::string* reason);

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "dry_run.h"
+#include "json_text.h"
 
 namespace kvctl {
 
@@ -69,7 +70,7 @@ void Session::finish(const std::string& commandLine) {
     DryRunReport report = dryRunReport(context_.device, backend_->rehearsal(), hal_ ? hal_->skipped()
                                                                                   : std::vector<std::string>(),
                                        filesNotWritten_);
-    output_ = options_.json ? report.json.dump(2) + "\n" : report.text;
+    output_ = options_.json ? jsonText(report.json, 2) + "\n" : report.text;
     hal_.reset();
     backend_->discard();
     return;
@@ -141,7 +142,7 @@ void Session::emit(const nlohmann::json& json, const std::string& plain) {
     collecting_->plain += plain;
     return;
   }
-  output_ += options_.json ? json.dump(2) + "\n" : plain;
+  output_ += options_.json ? jsonText(json, 2) + "\n" : plain;
 }
 
 void Session::collect(const std::function<void()>& part, nlohmann::json& json, std::string& plain) {

@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "failures.h"
+#include "json_text.h"
 
 namespace kvctl {
 
@@ -92,7 +93,7 @@ int reportFailure(bool json, int status, const std::string& message, const CLI::
   if (json) {
     nlohmann::json error = {{"error", message}, {"status", status}};
     if (app) error["usage"] = usageLine(*app).substr(7);
-    fprintf(stderr, "%s\n", error.dump().c_str());
+    fprintf(stderr, "%s\n", jsonText(error).c_str());
   } else if (app) {
     fprintf(stderr, "kvctl: %s\n%s\nRun '%s --help' for its options and arguments.\n", message.c_str(),
             usageLine(*app).c_str(), commandName(*app).c_str());

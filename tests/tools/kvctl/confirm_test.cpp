@@ -13,15 +13,10 @@
 namespace {
 
 using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
 using kvctl_test::Process;
 using kvctl_test::Result;
 using nlohmann::json;
-
-json parsed(const Result& run) {
-  json j = json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out << run.err;
-  return j;
-}
 
 class ConfirmTest : public KvctlTest {
  protected:

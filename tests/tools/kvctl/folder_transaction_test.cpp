@@ -10,18 +10,13 @@ namespace {
 
 using kvctl_test::FolderHeld;
 using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
 using kvctl_test::Process;
 using kvctl_test::readFile;
 using kvctl_test::Result;
 using kvctl_test::Start;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-json parsed(const Result& run) {
-  json j = json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out << run.err;
-  return j;
-}
 
 
 class FolderTest : public KvctlTest {

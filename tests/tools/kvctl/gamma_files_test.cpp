@@ -8,16 +8,11 @@
 namespace {
 
 using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
 using kvctl_test::readFile;
 using kvctl_test::Result;
 using kvctl_test::writeFile;
 using nlohmann::json;
-
-json parsed(const Result& run) {
-  json j = json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out << run.err;
-  return j;
-}
 
 std::string rampCsv(const std::string& header) {
   std::string csv = header;

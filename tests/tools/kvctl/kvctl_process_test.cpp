@@ -11,15 +11,10 @@
 namespace {
 
 using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
 using kvctl_test::readFile;
 using kvctl_test::Result;
 using nlohmann::json;
-
-json parsed(const Result& run) {
-  json j = json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out;
-  return j;
-}
 
 TEST_F(KvctlTest, EveryCommandAnswersOnAFreshDefaultMachine) {
   struct Case {

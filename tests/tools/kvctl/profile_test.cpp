@@ -7,15 +7,10 @@
 namespace {
 
 using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
 using kvctl_test::readFile;
 using kvctl_test::Result;
 using nlohmann::json;
-
-json parsed(const Result& run) {
-  json j = json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out << run.err;
-  return j;
-}
 
 // The registry and the machine's settings in a folder; without what the
 // driver remembers of the last question it was asked (a read, not a setting).

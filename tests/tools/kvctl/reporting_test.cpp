@@ -8,14 +8,9 @@
 namespace {
 
 using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
 using kvctl_test::Result;
 using nlohmann::json;
-
-json parsed(const Result& run) {
-  json j = json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out << run.err;
-  return j;
-}
 
 const char kFailSafeNote[] =
     "kvctl: note: Windows runs in fail-safe boot; settings come from the stored values and the display driver is "
@@ -154,6 +149,49 @@ TEST_F(KvctlTest, DeviceNamedDisplayIsOnlyTheOneOfASystemWithoutAList) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// Paths, device names and arguments in the system's code page ("\xFC" is
+// u-umlaut in Windows-1252) are no UTF-8: JSON shows such a byte as U+FFFD,
+// plain text as it is, and the command's own status stands.
+TEST_F(KvctlTest, TextsThatAreNotUtf8AreShownAndEndNoCommand) {
+  const std::string latin = "Pr\xFC" "fung", shown = "Pr\xEF\xBF\xBD" "fung";
+  std::string dir = newMachine("default", latin);
+  std::string shownDir = scratch_ + "/" + shown;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--json", "--machine", scratch_ + "/none-" + latin, "devices"}, 8, "",
+       "{\"error\":\"there is no machine in " + scratch_ + "/none-" + shown + "; make one with 'kvctl machine new " +
+           scratch_ + "/none-" + shown + "' (add --preset win95, failsafe or nodriver for another machine)\",\"status\":8}\n"},
+      {{"--json", "--machine", dir, "--device", latin, "show"}, 4, "",
+       "{\"error\":\"there is no display device \\\"" + shown + "\\\"; the devices are \\\\\\\\.\\\\Display1, "
+       "\\\\\\\\.\\\\Display2 (see 'kvctl devices')\",\"status\":4}\n"},
+      {{"--machine", dir, "gamma", "set", "2", "--plot", dir + "/" + latin + ".svg"}, 0,
+       "Gamma ramp of \\\\.\\Display1 set.\nPlot written to " + dir + "/" + latin + ".svg.\n", ""},
+      {{"--json", "--machine", dir, "machine", "new", dir + "/" + latin}, 0,
+       "{\n  \"machine\": \"" + shownDir + "/" + shown + "\",\n  \"preset\": \"default\"\n}\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Result run = kvctl_test::runKvctl(c.args, scratch_);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // A profile records the folder it was saved in; the trace, the command line.
+  Result saved = kvctl(dir, {"profile", "save", scratch_ + "/p.json"});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(json::parse(kvctl_test::readFile(scratch_ + "/p.json"))["savedOn"]["machine"], shownDir);
+  // Applied where it was saved: no note that it was saved elsewhere.
+  Result applied = kvctl(dir, {"profile", "apply", scratch_ + "/p.json"});
+  EXPECT_EQ(applied.status, 0);
+  EXPECT_EQ(applied.err, "");
+  json trace = parsed(kvctl(dir, {"--json", "trace"}));
+  EXPECT_EQ(trace["command"], "kvctl --machine " + shownDir + " profile apply " + scratch_ + "/p.json");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kvctl_test {
 
@@ -27,6 +28,14 @@ struct Result {
   int status = -1;
   std::string out, err;
 };
+
+// The JSON a run printed; a failure of the test, with both outputs, when it
+// printed none.
+inline nlohmann::json parsed(const Result& run) {
+  nlohmann::json j = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << run.out << run.err;
+  return j;
+}
 
 inline std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -2,6 +2,8 @@
 // rates, small questions to the library, and the --confirm round.
 #pragma once
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@
 #include "output.h"
 
 namespace kvctl {
+
+// A text field of a library record, which its text may fill unterminated.
+template <size_t Size>
+std::string fieldText(const CHAR (&field)[Size]) {
+  return std::string(field, strnlen(field, Size));
+}
 
 nlohmann::json modeJson(const Mode& mode);
 std::string modeText(const Mode& mode);

@@ -1,6 +1,5 @@
 // devices: the display devices the system lists and the escapes their drivers answer.
 #include <stdlib.h>
-#include <string.h>
 
 #include "commands/common.h"
 
@@ -17,8 +16,8 @@ void devicesCommand(Session& s) {
   json list = json::array();
   Table table({"NAME", "DESCRIPTION", "ESCAPES", "ATTACHED", "PRIMARY"});
   for (const DisplayDeviceRecord& d : devices) {
-    std::string name(d.Name, strnlen(d.Name, sizeof d.Name));
-    std::string description(d.Description, strnlen(d.Description, sizeof d.Description));
+    std::string name = fieldText(d.Name);
+    std::string description = fieldText(d.Description);
     const char* escapes = d.EscapeKind == ESC_KIND_8889 ? "8889" : d.EscapeKind == ESC_KIND_8888 ? "8888" : "none";
     list.push_back({{"name", name},
                     {"description", description},

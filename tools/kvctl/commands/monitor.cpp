@@ -1,6 +1,5 @@
 // monitor, adjust a|b [set]: the monitor's description and its two geometry pairs.
 #include <ctype.h>
-#include <string.h>
 
 #include <memory>
 
@@ -33,7 +32,7 @@ void monitorCommand(Session& s) {
   HalResult info = s.hal().getMonitorInfo(record);
   AdjustPair a, b;
   HalResult ra = s.hal().getMonitorAdjust('a', a), rb = s.hal().getMonitorAdjust('b', b);
-  std::string description(record.MonitorDescription, strnlen(record.MonitorDescription, sizeof record.MonitorDescription));
+  std::string description = fieldText(record.MonitorDescription);
   json j = {{"device", s.device()}};
   j["monitor"] = info == HAL_OK && record.Valid
                      ? json({{"description", description}, {"maxWidth", record.MaxWidth}, {"maxHeight", record.MaxHeight}})

@@ -9,6 +9,7 @@
 #include "commands/common.h"
 #include "commands/settings_snapshot.h"
 #include "gamma_file.h"
+#include "json_text.h"
 #include "profile.h"
 
 namespace kvctl {
@@ -23,11 +24,7 @@ struct ProfileArguments {
   int confirm = 0;
 };
 
-std::string recordText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-std::string driverOf(Session& s) {
-  return recordText(s.deviceRecord().Description, sizeof s.deviceRecord().Description);
-}
+std::string driverOf(Session& s) { return fieldText(s.deviceRecord().Description); }
 
 // The refresh rate as the user chose it. A kind-2 driver reports the stored
 // choice as it is; a kind-1 driver reports the rate in effect in its place,
@@ -77,7 +74,7 @@ Profile deviceProfile(Session& s) {
 void profileSaveCommand(Session& s, const std::string& path) {
   Profile p = deviceProfile(s);
   json j = profileJson(p);
-  writeTextFile(path, j.dump(2) + "\n");
+  writeTextFile(path, jsonText(j, 2) + "\n");
   std::vector<std::string> saved;
   std::string list;
   for (const ProfileSetting& setting : profileSettings(p)) {
@@ -162,11 +159,13 @@ bool checkProfile(Session& s, const std::string& path, const Profile& p) {
 
 void noteWhereSaved(Session& s, const SavedOn& saved) {
   std::string driver = driverOf(s), machine = s.backend().machineName();
-  if (!saved.device.empty() && (saved.device != s.device() || saved.driver != driver)) {
+  // The profile holds the names as JSON could write them.
+  bool sameDevice = saved.device == asWrittenInJson(s.device()) && saved.driver == asWrittenInJson(driver);
+  if (!saved.device.empty() && !sameDevice) {
     fprintf(stderr, "kvctl: note: the profile was saved on the device %s, the driver \"%s\"; it is applied to %s, "
                     "the driver \"%s\"\n", saved.device.c_str(), saved.driver.c_str(), s.device().c_str(), driver.c_str());
   }
-  if (!saved.machine.empty() && saved.machine != machine) {
+  if (!saved.machine.empty() && saved.machine != asWrittenInJson(machine)) {
     fprintf(stderr, "kvctl: note: the profile was saved on the machine %s; it is applied to the machine %s\n",
             saved.machine.c_str(), machine.c_str());
   }

@@ -1,8 +1,6 @@
 // show: the whole state of one device in one command, made of the reading
 // commands' own answers (mode, resolutions, refresh, viewport, monitor,
 // gamma, info), so that it says exactly what each of them says.
-#include <string.h>
-
 #include <iterator>
 #include <optional>
 
@@ -28,7 +26,7 @@ json deviceJson(Session& s) {
   const DisplayDeviceRecord& r = s.deviceRecord();
   LONG kind = r.EscapeKind;
   return {{"name", s.device()},
-          {"description", std::string(r.Description, strnlen(r.Description, sizeof r.Description))},
+          {"description", fieldText(r.Description)},
           {"escape", kind == ESC_KIND_8889 ? json(8889) : kind == ESC_KIND_8888 ? json(8888) : json(nullptr)},
           {"primary", r.PrimaryDevice != 0}};
 }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "hal.h"
+#include "json_text.h"
 #include "machine_folder.h"
 #include "packet_decode.h"
 #include "rehearsal.h"
@@ -147,7 +148,7 @@ bool HostBackend::suspend(const std::string& commandLine, std::string* error) {
 
 bool HostBackend::keepTrace(const std::string& commandLine) {
   std::string reason;
-  std::string text = json({{"command", commandLine}, {"calls", calls_}}).dump(2) + "\n";
+  std::string text = jsonText({{"command", commandLine}, {"calls", calls_}}, 2) + "\n";
   if (files::writeFile(traceFile(dir_), text, &reason)) return true;
   fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n",
           traceFile(dir_).c_str(), reason.c_str());

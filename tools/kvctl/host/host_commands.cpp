@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "host_backend.h"
+#include "json_text.h"
 #include "machine_folder.h"
 #include "output.h"
 #include "usage.h"
@@ -68,7 +69,7 @@ void registryCommand(const GlobalOptions& options, bool all) {
     }
   }
   if (options.json) {
-    printf("%s\n", json({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}).dump(2).c_str());
+    printf("%s\n", jsonText({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}, 2).c_str());
   } else {
     fputs(text.c_str(), stdout);
   }
@@ -108,7 +109,7 @@ void traceCommand(const GlobalOptions& options) {
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     // A fresh machine: nothing to show yet, which is an answer, not a failure.
     if (options.json) {
-      printf("%s\n", json({{"command", nullptr}, {"calls", json::array()}}).dump(2).c_str());
+      printf("%s\n", jsonText({{"command", nullptr}, {"calls", json::array()}}, 2).c_str());
     } else {
       printf("No command has run on the machine in %s yet.\n", dir.c_str());
     }
@@ -120,7 +121,7 @@ void traceCommand(const GlobalOptions& options) {
   json trace = json::parse(text, nullptr, false);
   std::string shown;
   try {
-    shown = options.json ? trace.dump(2) + "\n" : traceText(trace);
+    shown = options.json ? jsonText(trace, 2) + "\n" : traceText(trace);
   } catch (const json::exception&) {
     trace = nullptr;
   }
@@ -134,7 +135,7 @@ void machineNewCommand(const GlobalOptions& options, const std::string& dir, con
   std::string error;
   if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (options.json) {
-    printf("%s\n", json({{"machine", dir}, {"preset", preset}}).dump(2).c_str());
+    printf("%s\n", jsonText({{"machine", dir}, {"preset", preset}}, 2).c_str());
   } else {
     printf("Made a %s machine in %s; use it with --machine %s.\n", preset.c_str(), dir.c_str(), dir.c_str());
   }

@@ -9,6 +9,7 @@
 #include "emu/reference_driver.h"
 #include "emu/regedit4.h"
 #include "file_system.h"
+#include "json_text.h"
 
 namespace kvctl {
 
@@ -431,7 +432,7 @@ MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset
   }
   description["files"] = files;
   if (loaded) keepUnknownKeys(*loaded, description);
-  return {description.dump(2) + "\n", emu::writeRegedit4(machine.registry(), emu::registryRoots())};
+  return {jsonText(description, 2) + "\n", emu::writeRegedit4(machine.registry(), emu::registryRoots())};
 }
 
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,

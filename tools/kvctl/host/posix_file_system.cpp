@@ -40,6 +40,12 @@ Kind kind(const std::string& path, std::string* reason) {
     return Kind::Unknown;
   }
   if (S_ISDIR(info.st_mode)) return Kind::Folder;
+  // A device or a pipe is no file to read whole: /dev/zero never ends, a
+  // pipe without a writer blocks.
+  if (!S_ISREG(info.st_mode)) {
+    if (reason) *reason = "not a regular file";
+    return Kind::Unknown;
+  }
   return Kind::File;
 }
 
