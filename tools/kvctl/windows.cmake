@@ -8,8 +8,15 @@ set(KVCTL_HEADERS_DIR ${CMAKE_BINARY_DIR}/kvctl-headers)
 file(MAKE_DIRECTORY ${KVCTL_HEADERS_DIR})
 file(CREATE_LINK /usr/include/CLI ${KVCTL_HEADERS_DIR}/CLI SYMBOLIC)
 file(CREATE_LINK /usr/include/nlohmann ${KVCTL_HEADERS_DIR}/nlohmann SYMBOLIC)
-add_executable(kvctl ${KVCTL_MAIN} ${KVCTL_COMMON_SOURCES} ${KVCTL_WINDOWS_SOURCES} ${KVCTL_EMULATED_SOURCES}
-  $<TARGET_OBJECTS:kvhal_win9x>)
+# The machine folder's load, save and lock: one library, also linked by
+# kvpanel_machine.exe (tools/kvpanel/windows.cmake).
+add_library(kvctl_machine_folder STATIC ${KVCTL_FOLDER_SOURCES})
+target_include_directories(kvctl_machine_folder PUBLIC ${KVCTL_DIR} ${KVCTL_DIR}/host)
+target_include_directories(kvctl_machine_folder SYSTEM PUBLIC ${KVCTL_HEADERS_DIR})
+target_link_libraries(kvctl_machine_folder PUBLIC kvhal_emu kernel32)
+set(KVCTL_EXE_SOURCES ${KVCTL_MAIN} ${KVCTL_COMMON_SOURCES} ${KVCTL_WINDOWS_SOURCES} ${KVCTL_EMULATED_SOURCES})
+list(REMOVE_ITEM KVCTL_EXE_SOURCES ${KVCTL_FOLDER_SOURCES})
+add_executable(kvctl ${KVCTL_EXE_SOURCES} $<TARGET_OBJECTS:kvhal_win9x>)
 # The host backend and machine commands serve --machine; the Windows backend
 # (windows_backend.cpp) owns the seam's two functions and hands over to them
 # under these names.
@@ -24,4 +31,4 @@ target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
 # Windows 95 and 98 do not have.
 target_compile_definitions(kvctl PRIVATE CLI11_HAS_FILESYSTEM=0)
 target_link_options(kvctl PRIVATE -static -s)
-target_link_libraries(kvctl PRIVATE kvhal_binder ole32 uuid user32 advapi32 kernel32)
+target_link_libraries(kvctl PRIVATE kvctl_machine_folder kvhal_binder ole32 uuid user32 advapi32 kernel32)

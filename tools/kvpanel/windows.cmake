@@ -22,8 +22,9 @@ target_link_options(kvpanel PRIVATE
 target_link_libraries(kvpanel PRIVATE uuid gcc comctl32 ole32 user32 gdi32 kernel32)
 
 # kvpanel_machine.exe: the same model, window code and resources on the
-# registered KVHal.dll bound to an emulated machine (emulated/), for the Wine
-# tests and scripts/panel.sh. A demo and test program, not shipped: it links
+# registered KVHal.dll bound to an emulated machine folder (emulated/; the
+# folder's load, save and lock are kvctl's), for the Wine tests and
+# scripts/panel.sh. A demo and test program, not shipped: it links
 # the emulation and the C++ runtime statically, so its own entry point and
 # object source replace start.cpp and library.cpp, and the runtime replaces
 # runtime.cpp. Built when the windows build has the binder.
@@ -40,5 +41,5 @@ if(TARGET kvhal_binder)
                              ${PROJECT_SOURCE_DIR}/include)
   target_compile_options(kvpanel_machine PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
   target_link_options(kvpanel_machine PRIVATE -static -s)
-  target_link_libraries(kvpanel_machine PRIVATE kvhal_binder uuid comctl32 ole32 user32 gdi32 kernel32)
+  target_link_libraries(kvpanel_machine PRIVATE kvctl_machine_folder kvhal_binder uuid comctl32 ole32 user32 gdi32 kernel32)
 endif()
