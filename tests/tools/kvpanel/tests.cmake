@@ -43,16 +43,19 @@ kvpanel_wine_test(unregistered STEP case unregistered REQUIRES panel_prefix)
 kvpanel_wine_test(register STEP register SETUP panel_registered REQUIRES panel_prefix AFTER unregistered)
 kvpanel_wine_test(no_driver STEP case no_driver ${KVPANEL_SHOTS}/no-driver REQUIRES panel_prefix panel_registered)
 kvpanel_wine_test(ok_cancel STEP case ok_cancel REQUIRES panel_prefix panel_registered AFTER no_driver)
-# The panel on the registered DLL bound to an emulated machine, when the
-# windows build has the binder (kvpanel_machine.exe).
+# The panel on the registered DLL bound to an emulated machine folder, when
+# the windows build has the binder (kvpanel_machine.exe); the host kvctl
+# makes the folders and reads them back.
 if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
-  kvpanel_wine_test(machine STEP machine machine ${KVPANEL_SHOTS}
+  kvpanel_wine_test(machine STEP machine machine $<TARGET_FILE:kvctl> ${KVPANEL_SHOTS}
                     REQUIRES panel_prefix panel_registered AFTER ok_cancel)
-  kvpanel_wine_test(machine_changes STEP machine machine_changes
+  kvpanel_wine_test(machine_changes STEP machine machine_changes $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine)
-  kvpanel_wine_test(machine_failsafe STEP machine machine_failsafe
+  kvpanel_wine_test(machine_failsafe STEP machine machine_failsafe $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_changes)
-  kvpanel_wine_test(machine_presets STEP machine machine_presets
+  kvpanel_wine_test(machine_presets STEP machine machine_presets $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_failsafe)
+  kvpanel_wine_test(machine_refused STEP machine machine_refused $<TARGET_FILE:kvctl>
+                    REQUIRES panel_prefix panel_registered AFTER machine_presets)
 endif()
 kvpanel_wine_test(shutdown STEP shutdown CLEANUP "panel_prefix;panel_registered")

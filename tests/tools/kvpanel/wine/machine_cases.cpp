@@ -1,13 +1,17 @@
 // kvpanel_machine.exe: the panel on the real KVHal.dll bound to an emulated
-// machine preset, where the reference drivers answer. Each case drives the
-// pages, then closes the panel and reads the machine it leaves (the state
-// file: one comment line per display with its mode in effect, then the
-// registry as REGEDIT4).
+// machine folder (kvctl's format), where the reference drivers answer. The
+// session script makes one folder per preset with the host kvctl
+// (FOLDER\default, FOLDER\win95, FOLDER\failsafe, FOLDER\nodriver). Each case
+// drives the pages, closes the panel and reads what it saved in the folder:
+// the registry values in registry.reg and the mode in effect in
+// machine.json.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <nlohmann/json.hpp>
 
 #include "keyboard.h"
 #include "panel_checks.h"
@@ -34,6 +38,22 @@ std::string section(const std::string& state, const std::string& key) {
   if (start == std::string::npos) return "";
   size_t end = state.find("\r\n[", start + 1);
   return state.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The folder of one preset's machine.
+std::string machineFolder(const char* folders, const char* preset) { return std::string(folders) + "\\" + preset; }
+
+std::string machineArguments(const std::string& folder) { return "--machine \"" + folder + "\""; }
+
+std::string registryOf(const std::string& folder) { return fileText(folder + "\\registry.reg"); }
+
+// The mode in effect on the folder's n-th display, "1024x768x16 85 Hz".
+std::string modeInEffect(const std::string& folder, size_t display) {
+  nlohmann::json description = nlohmann::json::parse(fileText(folder + "\\machine.json"), nullptr, false);
+  if (!description.is_object() || display >= description["displays"].size()) return "no display";
+  const nlohmann::json& mode = description["displays"][display]["currentMode"];
+  return std::to_string(mode.value("width", 0)) + "x" + std::to_string(mode.value("height", 0)) + "x" +
+         std::to_string(mode.value("bitsPerPixel", 0)) + " " + std::to_string(mode.value("refresh", 0)) + " Hz";
 }
 
 const char kDriverKey[] = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Display\\0000";
@@ -213,13 +233,14 @@ void checkRefreshReset(HWND sheet) {
 using namespace panel_test;
 
 // The default machine: every page answers; 85 Hz kept, a gamma applied, OK.
-WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
-  if (argc < 2) return SKIP("usage: machine <kvpanel_machine exe> <state file> [screenshot folder]");
+WINE_CASE(machine, "<kvpanel_machine exe> <machine folders> [screenshot folder]") {
+  if (argc < 2) return SKIP("usage: machine <kvpanel_machine exe> <machine folders> [screenshot folder]");
   Shots shots{argc > 2 ? argv[2] : ""};
   const Shots* taken = shots.folder.empty() ? nullptr : &shots;
-  DeleteFileA(argv[1]);
+  std::string folder = machineFolder(argv[1], "default");
+  CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
   PanelProcess panel;
-  HWND sheet = startPanel(panel, argv[0], std::string("default ") + argv[1]);
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
   if (!sheet) return;
   checkBanners(sheet, kPrimaryBanner);
   checkTabOrder(sheet);
@@ -229,8 +250,8 @@ WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
   checkGamma(sheet);
   clickLater(sheet, IDOK);
   CHECK_U32(0, panel.wait(15000));
-  std::string state = fileText(argv[1]);
-  CHECK_CONTAINS(state, "; \\\\.\\Display1 1024x768x16 85 Hz\r\n");
+  CHECK_TEXT("1024x768x16 85 Hz", modeInEffect(folder, 0).c_str());
+  std::string state = registryOf(folder);
   // Kind 2 keeps the rate in the mode's key, written from a zero-filled
   // 16-byte buffer; the driver's "Default" keeps the rate it had.
   std::string modeKey = section(state, std::string(kDriverKey) + "\\Modes\\16\\1024,768");
@@ -239,11 +260,11 @@ WINE_CASE(machine, "<kvpanel_machine exe> <state file> [screenshot folder]") {
 }
 
 // The other changes, then Cancel: what was applied stays, nothing else.
-WINE_CASE(machine_changes, "<kvpanel_machine exe> <state file>") {
-  if (argc < 2) return SKIP("usage: machine_changes <kvpanel_machine exe> <state file>");
-  DeleteFileA(argv[1]);
+WINE_CASE(machine_changes, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_changes <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
   PanelProcess panel;
-  HWND sheet = startPanel(panel, argv[0], std::string("default ") + argv[1]);
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
   if (!sheet) return;
   checkModeRestoredWhenNotKept(panel, sheet);
   checkScreenAreaKept(panel, sheet);
@@ -251,9 +272,8 @@ WINE_CASE(machine_changes, "<kvpanel_machine exe> <state file>") {
   checkRefreshReset(sheet);
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
-  std::string state = fileText(argv[1]);
-  printf("%s\n", state.substr(0, state.find("REGEDIT4")).c_str());
-  CHECK_CONTAINS(state, "; \\\\.\\Display1 1024x768x16 75 Hz\r\n");
+  CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
+  std::string state = registryOf(folder);
   // The screen area kept: "vpd0,800,600" in the driver's "Default" key, from
   // a zero-filled 64-byte buffer.
   std::string stored = section(state, std::string(kDriverKey) + "\\Default");
@@ -262,8 +282,8 @@ WINE_CASE(machine_changes, "<kvpanel_machine exe> <state file>") {
 }
 
 // The other presets: what the banner and the Adapter page say on each.
-WINE_CASE(machine_presets, "<kvpanel_machine exe> <state file>") {
-  if (argc < 2) return SKIP("usage: machine_presets <kvpanel_machine exe> <state file>");
+WINE_CASE(machine_presets, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_presets <kvpanel_machine exe> <machine folders>");
   struct Preset {
     const char* name;
     const char* banner;
@@ -277,7 +297,7 @@ WINE_CASE(machine_presets, "<kvpanel_machine exe> <state file>") {
   for (const Preset& preset : presets) {
     printf("    preset %s\n", preset.name);
     PanelProcess panel;
-    HWND sheet = startPanel(panel, argv[0], std::string(preset.name) + " " + argv[1]);
+    HWND sheet = startPanel(panel, argv[0], machineArguments(machineFolder(argv[1], preset.name)));
     if (!sheet) return;
     checkBanners(sheet, preset.banner);
     HWND devices = GetDlgItem(showPage(sheet, kAdapter), IDC_DEVICES);
@@ -290,11 +310,11 @@ WINE_CASE(machine_presets, "<kvpanel_machine exe> <state file>") {
 }
 
 // Fail-safe boot: the banner says so and the driver's changes are disabled.
-WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <state file>") {
-  if (argc < 2) return SKIP("usage: machine_failsafe <kvpanel_machine exe> <state file>");
-  DeleteFileA(argv[1]);
+WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_failsafe <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "failsafe");
   PanelProcess panel;
-  HWND sheet = startPanel(panel, argv[0], std::string("failsafe ") + argv[1]);
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
   if (!sheet) return;
   checkBanners(sheet, kFailSafeBanner);
   HWND page = showPage(sheet, kRefresh);
@@ -303,5 +323,80 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <state file>") {
   CHECK(!controlEnabled(page, IDC_GAMMA(0)));
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
-  CHECK_CONTAINS(fileText(argv[1]), "; \\\\.\\Display1 1024x768x16 75 Hz\r\n");
+  CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
+}
+
+namespace panel_test {
+namespace {
+
+bool writeText(const std::string& path, const std::string& text) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+  return fclose(file) == 0 && written;
+}
+
+// Takes 1024x768x16 at 85 Hz off the first display's list in machine.json
+// (as a user may edit it): the driver's mode key still offers 85 Hz, and
+// Windows refuses a mode it does not list.
+bool unlist85Hz(const std::string& folder) {
+  std::string path = folder + "\\machine.json";
+  nlohmann::json description = nlohmann::json::parse(fileText(path), nullptr, false);
+  if (!description.is_object()) return false;
+  nlohmann::json& modes = description["displays"][0]["modes"];
+  const nlohmann::json unlisted = {{"width", 1024}, {"height", 768}, {"bitsPerPixel", 16}, {"refresh", 85}};
+  size_t before = modes.size();
+  for (size_t i = modes.size(); i-- > 0;)
+    if (modes[i] == unlisted) modes.erase(i);
+  return modes.size() + 1 == before && writeText(path, description.dump(2) + "\n");
+}
+
+// The registry text without the sections under HKEY_LOCAL_MACHINE\Software
+// (where the library records the last display opened).
+std::string withoutSoftwareKeys(std::string text) {
+  const std::string start = "[HKEY_LOCAL_MACHINE\\Software";
+  for (size_t at; (at = text.find(start)) != std::string::npos;) {
+    size_t end = text.find("\r\n[", at + 1);
+    text.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+  }
+  return text;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// A rate Windows refuses: said in words; the mode in effect stays, and the
+// registry differs only in the choice the library recorded before asking.
+WINE_CASE(machine_refused, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_refused <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  CHECK(unlist85Hz(folder));
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  std::string registryBefore = registryOf(folder);
+  HWND page = showPage(sheet, kRefresh);
+  CHECK_TEXT("85 Hz", comboItem(page, IDC_RATES, 4).c_str());
+  chooseCombo(page, IDC_RATES, 4);
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("Windows refused 85 Hz; the display was not changed.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("75 Hz", controlText(page, IDC_RATE_IN_EFFECT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
+  // The library records the choice in the mode key before Windows is asked;
+  // that one value is all that changed in the registry.
+  std::string key = std::string(kDriverKey) + "\\Modes\\16\\1024,768";
+  std::string registryAfter = registryOf(folder);
+  std::string keyBefore = section(registryBefore, key), keyAfter = section(registryAfter, key);
+  printf("before:\n%s\nafter:\n%s\n", keyBefore.c_str(), keyAfter.c_str());
+  CHECK_CONTAINS(keyAfter, "\"RefreshRate\"=hex(1):38,35,00,00,00,00,00,00,00,00,00,00,00,00,00,00\r\n");
+  CHECK(!keyBefore.empty() && !contains(keyBefore, "38,35"));
+  std::string expected = registryBefore;
+  if (!keyBefore.empty()) expected.replace(expected.find(keyBefore), keyBefore.size(), keyAfter);
+  // Besides the last display opened, which every session records.
+  CHECK(contains(registryAfter, "\"LastDisplayNode\"="));
+  CHECK(withoutSoftwareKeys(registryAfter) == withoutSoftwareKeys(expected));
 }

@@ -8,12 +8,15 @@
 #   register        regsvr32 the DLL
 #   case NAME [DIR] run one case of the driver program against the panel;
 #                   DIR receives its screenshots as PNG files
-#   machine NAME [DIR]  the same against kvpanel_machine.exe (beside the
-#                   panel: the panel on an emulated machine), which leaves
-#                   the machine's state in a file the case reads
-#   open [PRESET]   open the panel on $DISPLAY (or on a virtual display when
-#                   none is set) and wait until it is closed; with PRESET,
-#                   kvpanel_machine.exe on that emulated machine
+#   machine NAME KVCTL [DIR]  the same against kvpanel_machine.exe (beside
+#                   the panel: the panel on an emulated machine folder); the
+#                   host kvctl KVCTL first makes one fresh folder per preset
+#                   (kvpanel-machines/NAME/<preset> beside the prefix), which
+#                   the case reads after the panel saved it, and afterwards
+#                   reads each folder back
+#   open [MACHINE]  open the panel on $DISPLAY (or on a virtual display when
+#                   none is set) and wait until it is closed; with MACHINE (a
+#                   machine folder), kvpanel_machine.exe on that folder
 #   shutdown        stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run. Needs Xvfb and netpbm (scripts/install-deps.sh).
@@ -120,16 +123,26 @@ case "$step" in
     limited wineserver -w
     ;;
   case | machine)
-    name="${1:?$step needs a name}" shots="${2:-}"
-    program="$panel" state=""
+    name="${1:?$step needs a name}"
+    shift
+    program="$panel" machines=""
     if [ "$step" = machine ]; then
+      kvctl="${1:?machine needs the host kvctl}"
+      shift
       program="$(dirname "$panel")/kvpanel_machine.exe"
       [ -f "$program" ] || { echo "FAIL: no $program (the windows build has no binder?)"; exit 1; }
+      machines="$(dirname "$prefix")/kvpanel-machines/$name"
+      rm -rf "$machines"
+      for preset in default win95 failsafe nodriver; do
+        "$kvctl" machine new "$machines/$preset" --preset "$preset" >/dev/null ||
+          { echo "FAIL: kvctl machine new $machines/$preset --preset $preset"; exit 1; }
+      done
     fi
+    shots="${1:-}"
     # Wine's paths only once the display is up: a Wine program started
     # without one leaves a server whose desktop cannot open windows.
     start_display
-    [ "$step" = machine ] && state="$(windows_path "$(dirname "$prefix")/kvpanel-machine-$name.reg")"
+    [ -n "$machines" ] && machines_path="$(windows_path "$machines")"
     folder=""
     if [ -n "$shots" ]; then
       need pnmtopng
@@ -138,12 +151,17 @@ case "$step" in
       folder="$(windows_path "$shots")"
     fi
     echo "+ wine $(basename "$driver") $name $(basename "$program") (DISPLAY=$DISPLAY)"
-    if [ -n "$state" ]; then
-      limited wine "$driver" "$name" "$(windows_path "$program")" "$state" "$folder"
+    if [ -n "$machines" ]; then
+      limited wine "$driver" "$name" "$(windows_path "$program")" "$machines_path" "$folder"
     else
       limited wine "$driver" "$name" "$(windows_path "$program")" "$folder"
     fi
     status=$?
+    # What the panel saved is a machine the host kvctl reads.
+    for machine in ${machines:+"$machines"/*}; do
+      "$kvctl" --machine "$machine" --json mode >/dev/null ||
+        { echo "FAIL: kvctl --machine $machine mode does not read what the panel saved"; status=1; }
+    done
     if [ -n "$shots" ]; then
       for ppm in "$shots"/*.ppm; do
         [ -f "$ppm" ] || continue
@@ -157,9 +175,13 @@ case "$step" in
   open)
     [ -n "${DISPLAY:-}" ] || start_display
     program="$panel"
-    [ -n "${1:-}" ] && program="$(dirname "$panel")/kvpanel_machine.exe"
-    echo "+ wine $(basename "$program") ${1:-} (DISPLAY=$DISPLAY); close the panel to end"
-    LIMIT=86400 limited wine "$program" "$@"
+    arguments=()
+    if [ -n "${1:-}" ]; then
+      program="$(dirname "$panel")/kvpanel_machine.exe"
+      arguments=(--machine "$(windows_path "$1")")
+    fi
+    echo "+ wine $(basename "$program") ${arguments[*]} (DISPLAY=$DISPLAY); close the panel to end"
+    LIMIT=86400 limited wine "$program" "${arguments[@]}"
     ;;
   shutdown)
     wineserver -k 2>/dev/null
