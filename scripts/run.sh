@@ -11,8 +11,9 @@
 #                   --machine build/wine-run/machine, which binds the DLL
 #                   beside it to the emulated machine of that folder
 #                   (scripts/run_wine.sh).
-#   run.sh panel [--preset NAME | --screenshots [DIR]]  opens the panel
-#                   under Wine instead (scripts/panel.sh)
+#   run.sh panel [--machine DIR | --screenshots [DIR]]  opens the panel
+#                   under Wine instead, on kvctl's machine folder
+#                   (scripts/panel.sh)
 set -u
 cd "$(dirname "$0")/.." || exit 1
 [ "${1:-}" = --wine ] && { shift; exec bash scripts/run_wine.sh "$@"; }
