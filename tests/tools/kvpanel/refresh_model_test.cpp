@@ -138,7 +138,12 @@ TEST_F(RefreshModelTest, ARefusedRateIsSaidInWords) {
   emu::machine().forceModeChangeResult(std::nullopt);
   EXPECT_EQ(HAL_MODE_FAILED, applied.result);
   EXPECT_FALSE(applied.confirm);
-  EXPECT_STREQ("Windows refused 60 Hz; the display was not changed.", applied.text);
+  // Windows refuses every change here, so putting the previous choice back
+  // is refused too (tried, and said); the machine_refused Wine case shows it
+  // succeeding.
+  EXPECT_STREQ("Windows refused 60 Hz; the display was not changed. Putting the stored choice back to 75 Hz failed "
+               "too.", applied.text);
+  EXPECT_EQ(75, lastFrequency());
 }
 
 TEST_F(RefreshModelTest, ResetInANormalBootAppliesTheRateInEffectAgain) {

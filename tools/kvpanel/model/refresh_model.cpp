@@ -73,6 +73,9 @@ void RefreshModel::choose(int index) {
 
 bool RefreshModel::changed() const { return chosen_ >= 0 && offered_[chosen_] != stored_; }
 
+// The library stores the choice before it asks Windows for the mode change;
+// when Windows refuses, the previous choice is put back so that what is
+// stored and what is in effect agree again.
 Outcome RefreshModel::apply(Session& session) {
   LONG rate = offered_[chosen_];
   HalResult result = session.hal().monitor->SetRefreshRate(rate);
@@ -80,7 +83,15 @@ Outcome RefreshModel::apply(Session& session) {
   char what[32];
   TextWriter words(what, sizeof what);
   writeRate(words, rate);
-  return changeOutcome(result, what);
+  Outcome outcome = changeOutcome(result, what);
+  if (result != HAL_MODE_FAILED && result != HAL_BAD_FLAGS) return outcome;
+  HalResult back = session.hal().monitor->SetRefreshRate(stored_);
+  Outcome said = outcome;
+  TextWriter more(said.text, sizeof said.text);
+  more.add(outcome.text).add(back == HAL_OK ? " The stored choice is " : " Putting the stored choice back to ");
+  writeRate(more, stored_);
+  more.add(back == HAL_OK ? " again." : " failed too.");
+  return said;
 }
 
 Outcome RefreshModel::restore(Session& session) {

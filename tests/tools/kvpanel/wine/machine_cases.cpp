@@ -381,18 +381,20 @@ WINE_CASE(machine_refused, "<kvpanel_machine exe> <machine folders>") {
   CHECK(applyEnabled(sheet));
   click(sheet, kApplyButton);
   Sleep(500);
-  CHECK_TEXT("Windows refused 85 Hz; the display was not changed.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("Windows refused 85 Hz; the display was not changed. The stored choice is 75 Hz again.",
+             controlText(page, IDC_RESULT).c_str());
   CHECK_TEXT("75 Hz", controlText(page, IDC_RATE_IN_EFFECT).c_str());
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
   CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
   // The library records the choice in the mode key before Windows is asked;
-  // that one value is all that changed in the registry.
+  // the panel puts the previous choice back after the refusal, so that value
+  // is all that changed in the registry, and it names the rate in effect.
   std::string key = std::string(kDriverKey) + "\\Modes\\16\\1024,768";
   std::string registryAfter = registryOf(folder);
   std::string keyBefore = section(registryBefore, key), keyAfter = section(registryAfter, key);
   printf("before:\n%s\nafter:\n%s\n", keyBefore.c_str(), keyAfter.c_str());
-  CHECK_CONTAINS(keyAfter, "\"RefreshRate\"=hex(1):38,35,00,00,00,00,00,00,00,00,00,00,00,00,00,00\r\n");
+  CHECK_CONTAINS(keyAfter, "\"RefreshRate\"=hex(1):37,35,00,00,00,00,00,00,00,00,00,00,00,00,00,00\r\n");
   CHECK(!keyBefore.empty() && !contains(keyBefore, "38,35"));
   std::string expected = registryBefore;
   if (!keyBefore.empty()) expected.replace(expected.find(keyBefore), keyBefore.size(), keyAfter);
