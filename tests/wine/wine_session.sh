@@ -33,36 +33,12 @@
 set -u
 prefix="$1" dll="$2" client="$3" step="$4" name="${5:-}"
 
-export WINEPREFIX="$prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-# No installers for Mono and Gecko in a fresh prefix, and no display needed.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-
 LIMIT=120
-# Wine's helper processes (services, devices) outlive the program they were
-# started for and inherit its output; writing through a file keeps them off
-# the test's output pipe, so the step ends when the program does.
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
-limited() {
-  timeout -k 10 "$LIMIT" "$@" >"$output" 2>&1
-  local status=$?
-  cat "$output"
-  [ "$status" = 124 ] && echo "FAIL: timed out after ${LIMIT}s: $*"
-  return "$status"
-}
-
-need() {
-  command -v "$1" >/dev/null || { echo "FAIL: $1 not found (install wine and wine32:i386)"; exit 1; }
-}
-need wine
-need wineserver
-need winepath
-
-# The DLL's path as Windows programs see it (Z: is the root directory).
-windows_path() { limited winepath -w "$1" | tr -d '\r'; }
+source "$(dirname "$0")/wine_common.sh"
+# No display needed.
+unset DISPLAY WAYLAND_DISPLAY
 
 run_case() {
   echo "+ wine $(basename "$client") $*"

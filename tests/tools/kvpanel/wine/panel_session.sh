@@ -24,11 +24,6 @@ set -u
 prefix="$1" dll="$2" panel="$3" driver="$4" step="$5"
 shift 5
 
-export WINEPREFIX="$prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-# No installers for Mono and Gecko in a fresh prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 here="$(cd "$(dirname "$0")" && pwd)"
 
 LIMIT=150
@@ -45,24 +40,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Wine's helper processes outlive the program they were started for and
-# inherit its output; writing through a file keeps them off the test's pipe.
-limited() {
-  timeout -k 10 "$LIMIT" "$@" >"$output" 2>&1
-  local status=$?
-  tr -d '\r' <"$output"
-  [ "$status" = 124 ] && echo "FAIL: timed out after ${LIMIT}s: $*"
-  return "$status"
-}
-
-need() {
-  command -v "$1" >/dev/null || { echo "FAIL: $1 not found (run scripts/install-deps.sh as root)"; exit 1; }
-}
-need wine
-need wineserver
-need winepath
-
-windows_path() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+source "$here/../../../wine/wine_common.sh"
 
 # Starts a virtual display of its own (a free number, chosen by Xvfb).
 start_display() {
