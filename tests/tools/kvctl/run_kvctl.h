@@ -110,6 +110,11 @@ class Process {
     return false;
   }
 
+  // Sends `number` (SIGINT, SIGTERM, ...) to the running process.
+  void signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
+  }
+
   ~Process() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
