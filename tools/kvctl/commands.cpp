@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "output.h"
 #include "shell_docs.h"
 #include "usage.h"
 
@@ -25,9 +26,9 @@ void addDocumentCommands(CLI::App& app, CommandList& commands) {
   CLI::App* completion = app.add_subcommand("completion", "Print the bash completion script: completion bash");
   completion->require_subcommand(1);
   CLI::App* bash = completion->add_subcommand("bash", "Print the bash completion script (source <(kvctl completion bash))");
-  commands.push_back({bash, nullptr, [&app] { fputs(bashCompletion(app).c_str(), stdout); }, nullptr});
+  commands.push_back({bash, nullptr, [&app] { writeOut(bashCompletion(app)); }, nullptr});
   CLI::App* man = app.add_subcommand("man", "Print the manual page kvctl(1) in man(7) form (kvctl man | man -l -)");
-  commands.push_back({man, nullptr, [&app] { fputs(manPage(app).c_str(), stdout); }, nullptr});
+  commands.push_back({man, nullptr, [&app] { writeOut(manPage(app)); }, nullptr});
 }
 
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,

@@ -54,11 +54,20 @@ std::string joined(const std::vector<long>& values, const std::string& separator
   return text;
 }
 
-void writeTextFile(const std::string& path, const std::string& text) {
+void writeTextFile(const std::string& path, const std::string& text, const std::string& afterChange) {
   std::string reason;
   if (files::kind(path) == files::Kind::Folder) reason = "it is a folder";
   if (!reason.empty() || !files::writeFile(path, text, &reason)) {
-    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + ")");
+    std::string kept = afterChange.empty() ? "" : "; " + afterChange + " all the same";
+    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + ")" + kept);
+  }
+}
+
+void checkWritable(const std::string& path) {
+  std::string reason;
+  if (files::kind(path) == files::Kind::Folder) reason = "it is a folder";
+  if (!reason.empty() || !files::canWrite(path, &reason)) {
+    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + "); nothing was changed");
   }
 }
 

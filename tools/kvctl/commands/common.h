@@ -36,7 +36,11 @@ std::vector<long> offeredRates(const std::vector<LONG>& list);
 std::string joined(const std::vector<long>& values, const std::string& separator);
 
 // Writes a whole text file; throws CommandError (kExitFile) when it cannot.
-void writeTextFile(const std::string& path, const std::string& text);
+// `afterChange` names the change already made and kept, for the message.
+void writeTextFile(const std::string& path, const std::string& text, const std::string& afterChange = "");
+// Throws the same error as writeTextFile would when `path` cannot be
+// written, before a change that ends by writing it.
+void checkWritable(const std::string& path);
 
 // After a change: asks whether to keep it when --confirm was given, and
 // restores the previous setting unless kept, on the machine as it is after
