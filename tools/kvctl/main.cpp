@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
   CLI::App app{"kvctl: display settings (devices, modes, refresh rates, viewport, monitor, gamma) through KVHAL",
                "kvctl"};
   app.require_subcommand(1);
+  // Only the options kvctl defines are options: on Windows "/tmp/x" is a
+  // path from the drive's root, not a "/option" (the subcommands inherit this).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("kvctl ") + kVersion);
   app.fallthrough();
   GlobalOptions options;

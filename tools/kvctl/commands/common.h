@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ std::string depthText(DWORD bits);
 nlohmann::json rateJson(long rate);
 
 Mode currentMode(Session& s);
+// The refresh rate as the user chose it, from GetRefreshRate's stored choice
+// (a kind-1 driver reports the rate in effect in its place).
+long choiceAsMade(Session& s, LONG stored);
+// Where the open device keeps the stored choice that GetRefreshRate reports
+// for `mode`: a kind-2 driver keeps it per depth and viewport size, which
+// may differ from the mode's size; nullopt for other kinds.
+std::optional<Mode> choiceKeptFor(Session& s, const Mode& mode);
+// " (kept for 1024x768x16, the viewport size)" when that differs from `mode`'s size.
+std::string choiceKeptText(Session& s, const Mode& mode);
 bool listed(const std::vector<Mode>& modes, const Mode& mode);
 // The rates of an EnumRefreshRates list without its leading 0 and -1.
 std::vector<long> offeredRates(const std::vector<LONG>& list);
