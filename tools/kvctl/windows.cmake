@@ -31,4 +31,4 @@ target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
 # Windows 95 and 98 do not have.
 target_compile_definitions(kvctl PRIVATE CLI11_HAS_FILESYSTEM=0)
 target_link_options(kvctl PRIVATE -static -s)
-target_link_libraries(kvctl PRIVATE kvctl_machine_folder kvhal_binder ole32 uuid user32 advapi32 kernel32)
+target_link_libraries(kvctl PRIVATE kvhal_client kvctl_machine_folder kvhal_binder ole32 uuid user32 advapi32 kernel32)
