@@ -4,9 +4,8 @@
 #
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
 # point DllMain. src/windows/ supplies what the compiler still refers to
-# (memset, memcpy, memmove, __cxa_pure_virtual, the global operator delete of
-# deleting destructors), the export file, the version resource and the type
-# library. Functions unused by the exports are dropped (--gc-sections). For
+# (memset, memcpy, memmove, __cxa_pure_virtual), the export file, the version
+# resource and the type library. Functions unused by the exports are dropped (--gc-sections). For
 # size: no frame pointer; the 4-byte stack alignment that Win32 guarantees
 # (nothing here needs more); and no per-variable data sections, with which
 # mingw's gcc puts zero-initialised variables in .data instead of .bss, a

@@ -148,17 +148,17 @@ HalResult getAdjustPair(const DeviceState* device, DWORD command, LONG* first, L
 }
 
 // The key and value name the geometry value goes under for the driver's
-// kind; false for a kind that keeps none. `keyUsable` is false when the
-// object names no driver node (the key is then skipped).
+// kind; false for a kind that keeps none. Without a driver node the path is
+// empty and the key is skipped.
 bool formatGeometryLocation(const DeviceState* device, int kind, DWORD width, DWORD height, BYTE refresh, CHAR* path,
-                            CHAR* name, bool* keyUsable) {
+                            CHAR* name) {
   if (kind == ESC_KIND_8888) {
-    *keyUsable = formatDriverDefaultKey(path, device->DriverNode);
+    formatDriverDefaultKey(path, device->DriverNode);
     formatGeometryValueName(name, width, height, refresh);
     return true;
   }
   if (kind == ESC_KIND_8889) {
-    *keyUsable = formatModeKeyDepth8(path, device->DriverNode, width, height);
+    formatModeKeyDepth8(path, device->DriverNode, width, height);
     formatGeometryDepth8ValueName(name, refresh);
     return true;
   }
@@ -175,7 +175,7 @@ void storeGeometry(const CHAR* path, const CHAR* name, const AdjustPairs& pairs)
   clearBytes(content, sizeof content);
   wsprintfA(content, "mon0,%d,%d,%d,%d", (int)pairs.aFirst, (int)pairs.aSecond, (int)pairs.bFirst,
             (int)pairs.bSecond);
-  writeTextToKey(path, true, name, content, sizeof content);
+  writeTextToKey(path, name, content, sizeof content);
 }
 
 // Sets pair A (command 15) or B (command 17): the registry is written before
@@ -194,11 +194,10 @@ HalResult setAdjustPair(const DeviceState* device, IViewport* viewport, IMonitor
   if (other != HAL_OK) return HAL_FAIL;
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
-  bool keyUsable = false;
-  if (!formatGeometryLocation(device, kind, width, height, refresh, path, name, &keyUsable)) return HAL_FAIL;
+  if (!formatGeometryLocation(device, kind, width, height, refresh, path, name)) return HAL_FAIL;
   AdjustPairs pairs = pairA ? AdjustPairs{first, second, otherFirst, otherSecond}
                             : AdjustPairs{otherFirst, otherSecond, first, second};
-  if (keyUsable) storeGeometry(path, name, pairs);
+  storeGeometry(path, name, pairs);
   BYTE packet[MOA0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, pairA ? CMD_SET_ADJUST_A : CMD_SET_ADJUST_B, TAG_MOA0);
   writeU32le(packet, MOA0_FIRST_OFFSET, (DWORD)first);
