@@ -41,8 +41,10 @@ std::optional<Mode> choiceKeptFor(Session& s, const Mode& mode);
 // " (kept for 1024x768x16, the viewport size)" when that differs from `mode`'s size.
 std::string choiceKeptText(Session& s, const Mode& mode);
 bool listed(const std::vector<Mode>& modes, const Mode& mode);
-// The rates of an EnumRefreshRates list without its leading 0 and -1.
-std::vector<long> offeredRates(const std::vector<LONG>& list);
+// The rates offered for the mode in effect besides default and optimal, by
+// the clients' one policy (client::offeredRates): the list's rates above 0,
+// once, ascending, and `storedChoice` when the list lacks it (0: unknown).
+std::vector<long> offeredRates(const std::vector<LONG>& list, LONG storedChoice);
 std::string joined(const std::vector<long>& values, const std::string& separator);
 
 // Writes a whole text file; throws CommandError (kExitFile) when it cannot.
