@@ -106,7 +106,8 @@ void refreshSetCommand(Session& s, const RefreshArguments& a) {
   LONG storedNow = 0, inEffectNow = 0;
   bool known = s.hal().getRefreshRate(storedNow, inEffectNow) == HAL_OK && inEffectNow > 0;
   j["inEffect"] = known ? json(inEffectNow) : json(nullptr);
-  std::string chosen = rate > 0 || !known ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
+  // A number the system took but shows otherwise: say what is in effect.
+  std::string chosen = !known || rate == inEffectNow ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
   s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + chosen + choiceKeptText(s, currentMode(s)) +
                 ".\n");
 }
