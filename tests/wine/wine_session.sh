@@ -116,7 +116,7 @@ case "$step" in
     }
     expect 0 'Wine Adapter' devices
     expect 14 'does not answer the KVHAL escapes' info
-    expect 14 'not supported by the driver' gamma
+    expect 14 'unknown (the driver does not answer the KVHAL escapes)' gamma
     expect 0 '"escapeKind"' --json devices
     # A file read through the C++ runtime's file streams (whose file-status
     # import tools/win9x/imports.cpp serves): the profile is checked before
