@@ -116,7 +116,9 @@ TEST_F(ModesTest, EnumModesStopsAtTheCapacityAndClearsTheFirstRecord) {
     listModes(&count);
     EXPECT_EQ(c.expected, count);
     EXPECT_EQ(0xEEEEEEEEu, records[KVHAL_MAX_MODES].Width) << "nothing written past the capacity";
-    if (c.listed == 0) EXPECT_EQ(0u, records[0].Width | records[0].Height | records[0].BitsPerPixel);
+    if (c.listed == 0) {
+      EXPECT_EQ(0u, records[0].Width | records[0].Height | records[0].BitsPerPixel);
+    }
     EXPECT_LE(emu::machine().callCount("EnumDisplaySettingsA"), KVHAL_MAX_MODES + 1);
   }
 }

@@ -207,7 +207,9 @@ TEST_F(ViewportTest, GetViewportSizeReportsTheDriversViewportOrTheMode) {
     EXPECT_EQ(c.width, width);
     EXPECT_EQ(c.height, height);
     ASSERT_EQ(c.label == std::string("a new object") ? 0u : 1u, sent(10).size());
-    if (!sent(10).empty()) EXPECT_EQ("", emu::hexDiff(vpd0(10, 0, 0), sent(10)[0]));
+    if (!sent(10).empty()) {
+      EXPECT_EQ("", emu::hexDiff(vpd0(10, 0, 0), sent(10)[0]));
+    }
   }
 }
 
