@@ -88,8 +88,8 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tools/client ${CMAKE_BINARY_DIR}/tools/cl
 
 # The demo (tools/demo/): the real KVHal.dll beside it, bound to the emulated
 # default machine, walks one utility session (the client session of
-# tests/support). Shipped with the DLL.
-add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/support/session.cpp
+# tests/client_support). Shipped with the DLL.
+add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/client_support/session.cpp
   $<TARGET_OBJECTS:kvhal_win9x>)
 set_target_properties(kvhal_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests)

@@ -1,7 +1,7 @@
 // IDisplayModes: the system's mode list, mode changes and the mode in effect
 // on Windows 95 before any Open, on Windows 98 with a named device, and on
 // Windows 98 with the primary display named "Display" or not at all.
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {

@@ -1,7 +1,7 @@
 // IViewport: the resolution list from the "vwp0" table, the viewport size
 // with its stored value and its fall-backs on the desktop mode, and the
 // viewport origin.
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {
