@@ -52,9 +52,14 @@ TEST_F(KvctlTest, MessagesNameWhatWasWrongAndWhatIsUnknown) {
     std::string err = run.err;
     if (err.rfind(failSafeNote, 0) == 0) err.erase(0, err.find('\n') + 1);
     EXPECT_EQ(err.substr(0, c.firstError.size()), c.firstError) << run.err;
-    if (c.firstError.empty()) EXPECT_EQ(err, "");
-    if (!c.out.empty()) EXPECT_NE(run.out.find(c.out + "\n"), std::string::npos) << run.out;
-    if (c.out.empty()) EXPECT_EQ(run.out, "");
+    if (c.firstError.empty()) {
+      EXPECT_EQ(err, "");
+    }
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_NE(run.out.find(c.out + "\n"), std::string::npos) << run.out;
+    }
   }
 }
 
