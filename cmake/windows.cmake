@@ -106,7 +106,9 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tests/idl ${CMAKE_BINARY_DIR}/tests/idl)
 include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tools/cclient/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/kvpanel/applet/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/setup/windows.cmake)
 
 # The conformance suite program (tests/wine/conformance/).
 include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)
