@@ -21,4 +21,4 @@ target_link_options(kvpanel_applet PRIVATE
   -Wl,--subsystem,windows:4.0
   -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
   -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
-target_link_libraries(kvpanel_applet PRIVATE uuid gcc comctl32 ole32 user32 gdi32 kernel32)
+target_link_libraries(kvpanel_applet PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 kernel32)
