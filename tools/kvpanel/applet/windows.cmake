@@ -1,7 +1,7 @@
 # kvpanel.cpl, the panel as a Control Panel applet (windows build; included
 # from cmake/windows.cmake after tools/kvpanel/windows.cmake): kvpanel.exe's
 # model, window code and resources without its program entry point, behind
-# CPlApplet (applet.cpp). Built as the program is: no runtime, Windows 4.0.
+# CPlApplet (applet.cpp). Built as the program is (kvhal_no_runtime_module).
 set(KVPANEL_APPLET_DIR ${PROJECT_SOURCE_DIR}/tools/kvpanel/applet)
 set(KVPANEL_APPLET_SOURCES ${KVPANEL_SOURCES})
 list(FILTER KVPANEL_APPLET_SOURCES EXCLUDE REGEX "/windows/start\\.cpp$")
@@ -11,14 +11,6 @@ set_target_properties(kvpanel_applet PROPERTIES PREFIX "" OUTPUT_NAME kvpanel SU
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvpanel_applet PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows ${KVPANEL_APPLET_DIR}
                            ${PROJECT_SOURCE_DIR}/include)
-target_compile_options(kvpanel_applet PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fno-ident -ffunction-sections -Wall -Wextra>)
-target_link_options(kvpanel_applet PRIVATE
-  -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp
-  -Wl,-e,_kvpanelAppletEntry@12
-  -Wl,--subsystem,windows:4.0
-  -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
-  -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+kvhal_no_runtime_module(kvpanel_applet ENTRY _kvpanelAppletEntry@12)
+target_compile_options(kvpanel_applet PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 target_link_libraries(kvpanel_applet PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 kernel32)
