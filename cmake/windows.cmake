@@ -93,6 +93,7 @@ foreach(tool client demo cclient kvctl)
 endforeach()
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/applet/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/kvtray/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tools/setup/windows.cmake)
 

@@ -97,6 +97,7 @@ expected_install() {
 dir  Program Files/KVHAL
 $(installed_file "Program Files/KVHAL/kvpanel.exe" kvpanel.exe)
 $(installed_file "Program Files/KVHAL/kvctl.exe" kvctl.exe)
+$(installed_file "Program Files/KVHAL/kvtray.exe" kvtray.exe)
 $(installed_file "Program Files/KVHAL/README.TXT" README.TXT)
 $(installed_file "Program Files/KVHAL/kvhal.h" kvhal.h)
 $(installed_file "Program Files/KVHAL/kvhal.idl" kvhal.idl)
@@ -143,9 +144,11 @@ TABLE
 # SETUP.INI's Start menu folder as Wine's profile functions write it (each
 # line a key with an empty value); removal names each link without a command.
 MENU_ITEMS='"KVHAL Display Settings","C:\Program Files\KVHAL\kvpanel.exe",,,,"C:\Program Files\KVHAL"=
+"KVHAL Quick Switch","C:\Program Files\KVHAL\kvtray.exe",,,,"C:\Program Files\KVHAL"=
 "KVHAL Command-Line Help","command.com /k kvctl.exe --help",,,,"C:\Program Files\KVHAL"=
 "KVHAL Readme","notepad.exe README.TXT",,,,"C:\Program Files\KVHAL"='
 MENU_REMOVALS='"KVHAL Display Settings"=
+"KVHAL Quick Switch"=
 "KVHAL Command-Line Help"=
 "KVHAL Readme"='
 menu_file() {  # menu_file <link lines>
@@ -208,7 +211,10 @@ take_menu "SETUP.INI as after the first install" "$MENU_ITEMS"
 snapshot "$work/again.txt"
 check "installing again gives the state of the first install" same_lines "$work/installed.txt" "$work/again.txt"
 
-# 7. the uninstall entry's own command
+# 7. the uninstall entry's own command, after the quick switch was set to
+#    start with Windows (its Run value goes too)
+limited wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v "KVHAL tray" \
+  /d '"C:\Program Files\KVHAL\kvtray.exe"' /f >/dev/null
 limited wine reg query "$UNINSTALL" /v UninstallString >/dev/null
 command="$(tr -d '\r' <"$output" | sed -n 's/^ *UninstallString *REG_SZ *//p')"
 echo "+ wine cmd /c $command"
