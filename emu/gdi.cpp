@@ -69,7 +69,7 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
     record.escape = escape;
     record.inSize = inSize;
     record.outSize = outSize;
-    record.in = copyBytes(in, inSize);
+    if (m.recording) record.in = copyBytes(in, inSize);
     DisplayDevice* device = m.displayByName(name);
     // The driver may run library-visible code; keep it alive across the call.
     std::shared_ptr<DisplayDriver> driver = device ? device->driver : nullptr;
@@ -77,9 +77,9 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
       result = call.codeOr(-1);
     else if (driver)
       result = driver->escape(escape, inSize, in, outSize, out);
-    record.out = copyBytes(out, outSize);
+    if (m.recording) record.out = copyBytes(out, outSize);
     record.result = result;
-    m.escapes.push_back(std::move(record));
+    if (m.recording) m.escapes.push_back(std::move(record));
   } else if (call.fails()) {
     result = call.codeOr(-1);
   }

@@ -13,7 +13,7 @@ namespace emu {
 
 // ---- the tree ----------------------------------------------------------------
 
-RegNode* RegNode::child(const std::string& childName) const {
+RegNode* RegNode::child(std::string_view childName) const {
   for (const auto& c : children)
     if (equalsNoCase(c->name, childName)) return c.get();
   return nullptr;
@@ -60,6 +60,15 @@ bool RegNode::removeChild(const std::string& childName) {
   return false;
 }
 
+std::string_view nextPathPart(std::string_view path, size_t& start) {
+  while (start < path.size() && path[start] == '\\') ++start;
+  size_t end = start;
+  while (end < path.size() && path[end] != '\\') ++end;
+  std::string_view part = path.substr(start, end - start);
+  start = end;
+  return part;
+}
+
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
@@ -92,20 +101,21 @@ RegNode* Registry::Impl::root(HKEY key) const {
   return it == roots.end() ? nullptr : it->second.get();
 }
 
-RegNode* Registry::Impl::find(RegNode* from, const std::string& path) {
+RegNode* Registry::Impl::find(RegNode* from, std::string_view path) {
   RegNode* node = from;
-  for (const auto& part : splitPath(path)) {
-    if (!node) return nullptr;
+  size_t at = 0;
+  for (std::string_view part = nextPathPart(path, at); node && !part.empty(); part = nextPathPart(path, at)) {
     node = node->child(part);
   }
   return node;
 }
 
-RegNode* Registry::Impl::create(RegNode* from, const std::string& path) {
+RegNode* Registry::Impl::create(RegNode* from, std::string_view path) {
   RegNode* node = from;
-  for (const auto& part : splitPath(path)) {
+  size_t at = 0;
+  for (std::string_view part = nextPathPart(path, at); !part.empty(); part = nextPathPart(path, at)) {
     RegNode* next = node->child(part);
-    node = next ? next : node->addChild(part);
+    node = next ? next : node->addChild(std::string(part));
   }
   return node;
 }

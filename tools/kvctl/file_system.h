@@ -20,9 +20,10 @@ enum class Kind { Missing, File, Folder, Unknown };
 Kind kind(const std::string& path, std::string* reason = nullptr);
 // The whole file.
 bool readFile(const std::string& path, std::string& text, std::string* reason);
-// Writes the whole file (made or truncated) and has it on the disk before
-// returning.
-bool writeFile(const std::string& path, const std::string& text, std::string* reason);
+// Writes the whole file (made or truncated) and, unless told Later, has it
+// on the disk before returning (Later: for what a crash may lose, the trace).
+enum class Sync { ToDisk, Later };
+bool writeFile(const std::string& path, const std::string& text, std::string* reason, Sync sync = Sync::ToDisk);
 // Puts `from` in the place of `to`, which may exist. On Windows 9x this is
 // two steps (remove, then rename): callers that need both files to survive a
 // crash keep a record that says which step comes next (machine_store.cpp).
