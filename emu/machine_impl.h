@@ -161,6 +161,8 @@ class EmulatedCall {
       : machine(state()), function_(function), hit_(machine.enter(function)) {}
 
   bool fails() const { return hit_.fail; }
+  // False on a machine that records nothing: the arguments' text need not be made.
+  bool recording() const { return machine.recording; }
   // The code the fault asked for, or `fallback`.
   LONG codeOr(LONG fallback) const { return hit_.codeOr(fallback); }
   void log(std::string arguments, std::string result) {
