@@ -24,6 +24,9 @@ bool readFile(const std::string& path, std::string& text, std::string* reason);
 // on the disk before returning (Later: for what a crash may lose, the trace).
 enum class Sync { ToDisk, Later };
 bool writeFile(const std::string& path, const std::string& text, std::string* reason, Sync sync = Sync::ToDisk);
+// Whether writeFile could write `path`: opens it for writing without
+// changing it (a file made only to find that out is removed again).
+bool canWrite(const std::string& path, std::string* reason);
 // Puts `from` in the place of `to`, which may exist. On Windows 9x this is
 // two steps (remove, then rename): callers that need both files to survive a
 // crash keep a record that says which step comes next (machine_store.cpp).
