@@ -16,4 +16,5 @@ list(REMOVE_ITEM KVCTL_EMULATED_SOURCES ${KVCTL_DIR}/host/posix_file_system.cpp)
 # The machine folder (load, save, lock), which kvpanel_machine.exe shares
 # with kvctl.exe in the windows build: a static library of these files.
 set(KVCTL_FOLDER_SOURCES ${KVCTL_DIR}/host/machine_folder.cpp ${KVCTL_DIR}/host/description_fields.cpp
+    ${KVCTL_DIR}/host/description_text.cpp
     ${KVCTL_DIR}/machine_store.cpp ${KVCTL_DIR}/windows/win32_file_system.cpp)

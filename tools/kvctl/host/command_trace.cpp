@@ -33,12 +33,15 @@ void appendText(std::string& out, const std::string& text) {
 }
 
 void appendHex(std::string& out, const std::vector<uint8_t>& bytes) {
-  out += '"';
+  size_t at = out.size();
+  out.resize(at + 2 * bytes.size() + 2);
+  char* p = &out[at];
+  *p++ = '"';
   for (uint8_t b : bytes) {
-    out += kHexDigits[b >> 4];
-    out += kHexDigits[b & 15];
+    *p++ = kHexDigits[b >> 4];
+    *p++ = kHexDigits[b & 15];
   }
-  out += '"';
+  *p = '"';
 }
 
 void appendEscape(std::string& out, const emu::EscapeCall& e) {
@@ -115,7 +118,16 @@ std::vector<TracedCall> callsFrom(const json& calls) {
 }  // namespace
 
 std::string traceFileText(const CommandTrace& trace) {
-  std::string out = "{\"kvctlTrace\":" + std::to_string(kTraceForm) + ",\"command\":";
+  size_t size = 0;
+  for (const TracedCall& call : trace.calls) {
+    for (const TracedSystemCall& item : call.system) {
+      size += item.action.size() + 16;
+      if (item.escape) size += 2 * (item.escape->in.size() + item.escape->out.size()) + 64;
+    }
+  }
+  std::string out;
+  out.reserve(size + 256);
+  out += "{\"kvctlTrace\":" + std::to_string(kTraceForm) + ",\"command\":";
   appendText(out, trace.command);
   out += ",\"calls\":[";
   for (size_t i = 0; i < trace.calls.size(); ++i) {

@@ -20,6 +20,14 @@ bool flat(const json& value) {
 }
 
 void write(std::string& out, const json& value, size_t indent) {
+  if (value.is_number_unsigned()) {
+    out += std::to_string(value.get<uint64_t>());
+    return;
+  }
+  if (value.is_number_integer()) {
+    out += std::to_string(value.get<int64_t>());
+    return;
+  }
   if (plain(value) || value.empty()) {
     out += jsonText(value);
     return;
