@@ -18,6 +18,30 @@ using nlohmann::json;
 namespace {
 
 constexpr int kDescriptionVersion = 1;
+// Far deeper than the description itself goes (6), with room for what
+// a user adds; parsing and copying JSON recurse as deep as it nests.
+constexpr int kDescriptionDepthLimit = 64;
+
+// Whether no array or object of the JSON text nests deeper than `limit`
+// (brackets inside strings do not count).
+bool nestedWithin(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
 
 // --- Description: small pieces ----------------------------------------------------
 
@@ -376,13 +400,23 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, int 
   return saveMachineFolder(dir, *machine, preset, error);
 }
 
-bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error) {
+bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error,
+                       std::string* readOnly) {
   std::string reason;
+  if (readOnly) readOnly->clear();
   switch (lock.acquire(dir, waitMilliseconds, &reason)) {
     case files::FolderLock::Outcome::Locked: return true;
+    case files::FolderLock::Outcome::ReadOnly:
+      if (readOnly) {
+        *readOnly = "its lock file " + files::join(dir, "kvctl.lock") + " cannot be opened for writing: " + reason;
+        return true;
+      }
+      *error = "cannot write in the machine folder " + dir + " (" + reason + ")";
+      return false;
     case files::FolderLock::Outcome::Busy:
       *error = "the machine folder " + dir +
-               " is busy: another kvctl command is using it; try again, or wait longer with --wait SECONDS";
+               " is busy: another program (kvctl or the panel) is changing it; try again, or wait longer with "
+               "--wait SECONDS";
       return false;
     case files::FolderLock::Outcome::Failed: break;
   }
@@ -392,6 +426,11 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
 
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
                       std::string* preset, std::string* error, json* description) {
+  if (!nestedWithin(state.description, kDescriptionDepthLimit)) {
+    *error = machineFile(dir) + " nests arrays and objects more than " + std::to_string(kDescriptionDepthLimit) +
+             " deep; fix it or make a new machine with 'kvctl machine new DIR'";
+    return false;
+  }
   json j = json::parse(state.description, nullptr, false);
   if (j.is_discarded()) {
     *error = machineFile(dir) + " is not valid JSON; fix it or make a new machine with 'kvctl machine new DIR'";
