@@ -369,7 +369,8 @@ bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) 
   switch (files::kind(machineFile(folder.dir), &reason)) {
     case files::Kind::File: return true;
     case files::Kind::Unknown:
-      *error = "cannot open the machine folder " + folder.dir + " (" + reason + ")";
+      if (reason == "not a regular file") *error = machineFile(folder.dir) + " is not a regular file";
+      else *error = "cannot open the machine folder " + folder.dir + " (" + reason + ")";
       return false;
     case files::Kind::Folder:
       *error = machineFile(folder.dir) + " is a folder, not a machine description";

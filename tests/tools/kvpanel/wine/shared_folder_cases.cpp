@@ -147,3 +147,59 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
     checkNotes(folder);
   }
 }
+
+namespace panel_test {
+namespace {
+
+struct OwnedSearch {
+  DWORD process;
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK matchOwned(HWND window, LPARAM data) {
+  OwnedSearch* search = reinterpret_cast<OwnedSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != search->owner)
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// A message box the sheet opened; null after the timeout.
+HWND waitForMessageBox(const PanelProcess& panel, HWND sheet, DWORD milliseconds) {
+  for (DWORD waited = 0; waited <= milliseconds; waited += 50) {
+    OwnedSearch search = {panel.id(), sheet, nullptr};
+    EnumWindows(matchOwned, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// Fail-safe boot: Reset on the Refresh rate page, then Yes to the restart.
+// The reset is in the folder although Windows restarts.
+WINE_CASE(machine_failsafe_reset, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_failsafe_reset <kvpanel_machine exe> <machine folders>");
+  std::string folder = std::string(argv[1]) + "\\failsafe";
+  std::string before = fileText(folder + "\\registry.reg");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], "--machine \"" + folder + "\"");
+  if (!sheet) return;
+  HWND page = showPage(sheet, kRefresh);
+  clickLater(page, IDC_RATE_RESET);
+  HWND question = waitForMessageBox(panel, sheet, 10000);
+  CHECK(question != nullptr);
+  if (!question) return;
+  printf("    asked: %s\n", windowText(question).c_str());
+  CHECK(fileText(folder + "\\registry.reg") != before);
+  clickLater(question, IDYES);
+  panel.wait(15000);
+  std::string after = fileText(folder + "\\registry.reg");
+  CHECK(after != before);
+  CHECK(after.find("\"RefreshRate\"") == std::string::npos || after.size() < before.size());
+}
