@@ -80,6 +80,12 @@ add_test(NAME wine.kvctl_machine COMMAND ${KVHAL_WINE_SESSION} kvctl_machine ${K
                                          $<TARGET_FILE:kvctl>)
 set_tests_properties(wine.kvctl_machine PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix")
+# kvctl.exe --machine offers the rates the host kvctl and the panel offer
+# for a stored list with an empty item ("60,,85").
+add_test(NAME wine.kvctl_rates COMMAND ${KVHAL_WINE_SESSION} kvctl_rates ${KVHAL_WINDOWS_DIR}/kvctl.exe
+                                       $<TARGET_FILE:kvctl>)
+set_tests_properties(wine.kvctl_rates PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
 # One machine folder changed at once by the host kvctl and kvctl.exe from
 # two Wine prefixes of its own, then commands killed at random moments.
 add_test(NAME wine.shared_folder COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/shared_folder.sh

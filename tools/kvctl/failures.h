@@ -26,6 +26,7 @@ enum ExitStatus {
   kExitBadFlags = 10 + HAL_BAD_FLAGS,      // 15
   kExitRestart = 10 + HAL_RESTART,         // 16
   kExitSafeMode = 10 + HAL_SAFE_MODE,      // 19
+  kExitOutput = 20,         // standard output could not be written
 };
 
 // The exit status table as shown in the help text.
@@ -35,6 +36,12 @@ const char* exitStatusHelp();
 struct CommandError : std::runtime_error {
   CommandError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
   int status;
+};
+
+// Usage errors found after parsing (a malformed WIDTHxHEIGHT, a gamma out of
+// range): the message and the command's usage.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // What kvctl knows about the device when a method fails.

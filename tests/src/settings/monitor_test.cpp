@@ -72,6 +72,24 @@ TEST_F(MonitorInfoTest, TheWalkFindsTheFirstMonitorNode) {
          r.setValue(HKEY_LOCAL_MACHINE, emu::driverClassKey("MONITOR\\0000"), "DriverDesc", REG_SZ, Bytes(128, 'E'));
        },
        HAL_OK, 1280, 1024, std::string(127, 'E'), true},
+      {"a Driver of 128 bytes without terminator names the class key of its first 127",
+       [](emu::Registry& r) {
+         const std::string driver = "MONITOR\\" + std::string(119, 'Y');
+         emu::addMonitor(r, monitorWith([&](auto& m) { m.driver = driver; }));
+         Bytes unterminated(driver.begin(), driver.end());
+         unterminated.push_back('Z');
+         r.setValue(HKEY_LOCAL_MACHINE, "Enum\\MONITOR\\DEFAULT_MONITOR\\0001", "Driver", REG_SZ, unterminated);
+       },
+       HAL_OK, 1280, 1024, "Standard VGA 640x480", true},
+      {"of two monitor nodes the first is described",
+       [](emu::Registry& r) {
+         emu::addMonitor(r, monitorWith([](auto& m) {
+           m.enumNode = "A0", m.hardwareKey = "MONITOR\\FIRST\\0001", m.driver = "MONITOR\\0001";
+           m.driverDesc = "first", m.maxResolution = "1024,768", m.modes = {"1024,768"};
+         }));
+         emu::addMonitor(r, monitorWith([](auto& m) { m.enumNode = "B0", m.driverDesc = "second"; }));
+       },
+       HAL_OK, 1024, 768, "first", true},
       {"the MaxResolution copy is cut to 31 characters",
        [&](emu::Registry& r) {
          emu::addMonitor(r, monitorWith([&](auto& m) {
@@ -163,6 +181,10 @@ TEST_F(MonitorInfoTest, AHardwareKeyWithoutDriverOpensNoClassKey) {
          emu::addMonitor(r, monitorWith([](auto& m) { m.driver.reset(); }));
          r.setText(HKEY_LOCAL_MACHINE, kEnumKey, "Driver", "");
        }},
+      {"a Driver of one separator",
+       [](emu::Registry& r) { emu::addMonitor(r, monitorWith([](auto& m) { m.driver = "\\"; })); }},
+      {"a Driver of two separators",
+       [](emu::Registry& r) { emu::addMonitor(r, monitorWith([](auto& m) { m.driver = "\\\\"; })); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -181,6 +203,51 @@ TEST_F(MonitorInfoTest, AHardwareKeyWithoutDriverOpensNoClassKey) {
     for (const std::string& open : opens) EXPECT_EQ(std::string::npos, open.find("Services\\Class")) << open;
     EXPECT_EQ(3, emu::machine().callCount("RegCloseKey"));
   }
+}
+
+// A "MaxResolution" of nothing but separators names no mode key, and a mode
+// path over 255 characters does not fit: neither is opened, though the
+// "Modes" key itself and the key a cut path names would answer.
+TEST_F(MonitorInfoTest, AModePathThatNamesNoKeyOrDoesNotFitIsNotOpened) {
+  const std::string kLongDriver = "MONITOR\\" + std::string(100, 'X');
+  const std::string kLongMode = "1280,1024" + std::string(118, 'x');  // the path: 282 characters
+  const std::string kModes = emu::driverClassKey(kLongDriver) + "\\Modes\\";
+  const std::string kCutMode = kLongMode.substr(0, 255 - kModes.size());
+  struct Case {
+    const char* label;
+    std::string driver, maxResolution;
+    std::vector<std::string> modes;
+  } cases[] = {
+      {"a separator", "MONITOR\\0000", "\\", {"1280,1024"}},
+      {"two separators", "MONITOR\\0000", "\\\\", {"1280,1024"}},
+      {"a path cut to 255 characters would name a key", kLongDriver, kLongMode, {kCutMode}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    build(emu::MachineBuilder());
+    emu::addMonitor(registry(), monitorWith([&](auto& m) {
+      m.driver = c.driver, m.maxResolution = c.maxResolution, m.modes = c.modes;
+    }));
+    MonitorInfoRecord record;
+    EXPECT_EQ(HAL_MODE_FAILED, getInfo(&record));
+    EXPECT_TRUE(allZero(record));
+    std::vector<std::string> opens = emu::machine().actions("RegOpenKeyExA");
+    ASSERT_EQ(5u, opens.size()) << "no key after the Modes key is opened: " << emu::machine().actionsText();
+    EXPECT_NE(std::string::npos, opens[4].find("\\Modes\",0x20019)=0")) << opens[4];
+    EXPECT_EQ(5, emu::machine().callCount("RegCloseKey"));
+  }
+}
+
+// The walk ends at a node that does not open, though a monitor follows it.
+TEST_F(MonitorInfoTest, ANodeThatDoesNotOpenEndsTheWalk) {
+  emu::addDeviceNode(registry(), "A0", std::string("PCI\\VEN_1234"));
+  emu::addMonitor(registry(), monitorWith([](auto& m) { m.enumNode = "B0"; }));
+  emu::machine().failCall("RegOpenKeyExA", 2);  // "A0"
+  MonitorInfoRecord record;
+  EXPECT_EQ(HAL_MODE_FAILED, getInfo(&record));
+  EXPECT_TRUE(allZero(record));
+  EXPECT_EQ(2, emu::machine().callCount("RegOpenKeyExA")) << emu::machine().actionsText();
+  EXPECT_EQ(1, emu::machine().callCount("RegCloseKey"));
 }
 
 TEST_F(MonitorInfoTest, EveryKeyIsOpenedForReadingAndClosed) {

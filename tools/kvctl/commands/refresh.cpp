@@ -2,9 +2,11 @@
 // the rate in effect.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "arguments.h"
 #include "commands/common.h"
+#include "refresh_rates.h"
 
 namespace kvctl {
 
@@ -24,12 +26,19 @@ void refreshCommand(Session& s) {
   LONG stored = 0, inEffect = 0;
   HalResult got = s.hal().getRefreshRate(stored, inEffect);
   Mode mode = currentMode(s);
-  std::vector<long> rates = offeredRates(list);
+  std::vector<long> rates = offeredRates(list, got == HAL_OK ? stored : 0);
   json j = {{"device", s.device()}, {"mode", modeJson(mode)}};
   j["offered"] = listed == HAL_OK ? json(rates) : json(nullptr);
   j["stored"] = got == HAL_OK || got == HAL_SAFE_MODE ? rateJson(stored) : json(nullptr);
   j["inEffect"] = (got == HAL_OK || got == HAL_SAFE_MODE) && inEffect ? json(inEffect) : json(nullptr);
   j["fromStoredSettings"] = got == HAL_SAFE_MODE;
+  // A kind-1 driver reports the rate in effect for a choice of default; a
+  // kind-2 one keeps the choice for the viewport size, not the mode's.
+  bool answered = got == HAL_OK || got == HAL_SAFE_MODE;
+  long choice = answered ? choiceAsMade(s, stored) : 0;
+  std::optional<Mode> keptFor = answered ? choiceKeptFor(s, mode) : std::nullopt;
+  j["choice"] = answered ? rateJson(choice) : json(nullptr);
+  j["choiceKeptFor"] = keptFor ? modeJson(*keptFor) : json(nullptr);
   Facts facts;
   facts.add("Device", s.device());
   facts.add("Mode", modeText(mode));
@@ -37,7 +46,10 @@ void refreshCommand(Session& s) {
                        : rates.empty()  ? "default, optimal"
                                         : joined(rates, ", ") + " Hz (and default, optimal)");
   if (got == HAL_OK || got == HAL_SAFE_MODE) {
-    facts.add("Stored choice", stored == 0 ? "default (none stored)" : rateText(stored));
+    std::string storedText = stored == 0                ? "default (none stored)"
+                             : choice == 0 && stored > 0 ? "default (" + rateText(stored) + ")"
+                                                         : rateText(stored);
+    facts.add("Stored choice", storedText + choiceKeptText(s, mode));
     facts.add("In effect", inEffect ? std::to_string(inEffect) + " Hz" : "unknown");
     if (got == HAL_SAFE_MODE) facts.add("Source", "the stored display settings (fail-safe boot)");
   } else {
@@ -49,16 +61,15 @@ void refreshCommand(Session& s) {
   s.check(listed, "list the refresh rates");
 }
 
-// SetRefreshRate stores the choice before it asks the system for the mode
-// change. When the system refuses the change, the stored choice is put back
-// to `previous`, so that what is stored and what is in effect agree again.
-[[noreturn]] void refusedRate(Session& s, HalResult result, long rate, const LONG* previous, json& j) {
-  CommandError failure = halFailure(s.context(), result, "set the refresh rate to " + rateText(rate));
-  bool refusedBySystem = result == HAL_MODE_FAILED || result == HAL_BAD_FLAGS;
-  if (!refusedBySystem || !previous) throw failure;
-  HalResult back = s.hal().setRefreshRate(*previous);
-  j["restoreResult"] = halResultName(back);
+// When Windows refuses the change, the client layer has put the previous
+// choice back (client::changeRefreshRate); the message says how that went.
+[[noreturn]] void refusedRate(Session& s, const client::RateChange& change, long rate, const LONG* previous,
+                              json& j) {
+  CommandError failure = halFailure(s.context(), change.result, "set the refresh rate to " + rateText(rate));
+  if (!change.restored) throw failure;
+  j["restoreResult"] = halResultName(change.restoreResult);
   s.emit(j, "");
+  HalResult back = change.restoreResult;
   std::string said = back == HAL_OK ? "; the stored choice is back to " + rateText(*previous)
                                     : "; putting the previous choice (" + rateText(*previous) + ") back failed too (" +
                                           halResultName(back) + ")";
@@ -67,35 +78,38 @@ void refreshCommand(Session& s) {
 
 void refreshSetCommand(Session& s, const RefreshArguments& a) {
   long rate = rateArgument(a.rate);
-  if (rate > 0 && !a.force) {
-    std::vector<LONG> list;
-    if (s.hal().enumRefreshRates(list) == HAL_OK) {
-      std::vector<long> rates = offeredRates(list);
-      if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
-        throw CommandError(kExitRefused, std::to_string(rate) + " Hz is not offered for the mode in effect on " +
-                                             s.device() + " (offered: " + (rates.empty() ? "none" : joined(rates, ", ")) +
-                                             "); nothing was changed (add --force to try it)");
-      }
-    }
-  }
+  std::vector<LONG> list;
+  HalResult listed = rate > 0 && !a.force ? s.hal().enumRefreshRates(list) : HAL_FAIL;
   LONG previous = 0, inEffect = 0;
   HalResult before = s.hal().getRefreshRate(previous, inEffect);
+  if (listed == HAL_OK) {
+    std::vector<long> rates = offeredRates(list, before == HAL_OK ? previous : 0);
+    if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+      throw CommandError(kExitRefused, std::to_string(rate) + " Hz is not offered for the mode in effect on " +
+                                           s.device() + " (offered: " + (rates.empty() ? "none" : joined(rates, ", ")) +
+                                           "); nothing was changed (add --force to try it)");
+    }
+  }
   json j = {{"device", s.device()}, {"rate", rateJson(rate)}};
   j["previous"] = before == HAL_OK ? rateJson(previous) : json(nullptr);
   confirmedChange(
       s, a.confirm, rateText(rate), j,
       [&] {
-        HalResult r = s.hal().setRefreshRate(rate);
-        j["result"] = halResultName(r);
-        if (r != HAL_OK) refusedRate(s, r, rate, before == HAL_OK ? &previous : nullptr, j);
+        const LONG* known = before == HAL_OK ? &previous : nullptr;
+        client::RateChange change =
+            client::changeRefreshRate([&](LONG r) { return s.hal().setRefreshRate(r); }, rate, known);
+        j["result"] = halResultName(change.result);
+        if (change.result != HAL_OK) refusedRate(s, change, rate, known, j);
       },
       [&] { return s.hal().setRefreshRate(before == HAL_OK ? previous : 0); });
   // Default and optimal leave the rate to the system: say what it chose.
   LONG storedNow = 0, inEffectNow = 0;
   bool known = s.hal().getRefreshRate(storedNow, inEffectNow) == HAL_OK && inEffectNow > 0;
   j["inEffect"] = known ? json(inEffectNow) : json(nullptr);
-  std::string chosen = rate > 0 || !known ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
-  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + chosen + ".\n");
+  // A number the system took but shows otherwise: say what is in effect.
+  std::string chosen = !known || rate == inEffectNow ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
+  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + chosen + choiceKeptText(s, currentMode(s)) +
+                ".\n");
 }
 
 void refreshResetCommand(Session& s) {

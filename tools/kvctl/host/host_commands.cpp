@@ -69,9 +69,9 @@ void registryCommand(const GlobalOptions& options, bool all) {
     }
   }
   if (options.json) {
-    printf("%s\n", jsonText({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}, 2).c_str());
+    writeOut(jsonText({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}, 2) + "\n");
   } else {
-    fputs(text.c_str(), stdout);
+    writeOut(text);
   }
 }
 
@@ -112,9 +112,9 @@ void traceCommand(const GlobalOptions& options) {
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     // A fresh machine: nothing to show yet, which is an answer, not a failure.
     if (options.json) {
-      printf("%s\n", jsonText({{"command", nullptr}, {"calls", json::array()}}, 2).c_str());
+      writeOut(jsonText({{"command", nullptr}, {"calls", json::array()}}, 2) + "\n");
     } else {
-      printf("No command has run on the machine in %s yet.\n", dir.c_str());
+      writeOut("No command has run on the machine in " + dir + " yet.\n");
     }
     return;
   }
@@ -131,16 +131,16 @@ void traceCommand(const GlobalOptions& options) {
   if (trace.is_discarded() || !trace.is_object() || !trace.contains("calls") || shown.empty()) {
     throw CommandError(kExitMachine, traceFile(dir) + " is damaged; the next command writes it afresh");
   }
-  fputs(shown.c_str(), stdout);
+  writeOut(shown);
 }
 
 void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
   std::string error;
   if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (options.json) {
-    printf("%s\n", jsonText({{"machine", dir}, {"preset", preset}}, 2).c_str());
+    writeOut(jsonText({{"machine", dir}, {"preset", preset}}, 2) + "\n");
   } else {
-    printf("Made a %s machine in %s; use it with --machine %s.\n", preset.c_str(), dir.c_str(), dir.c_str());
+    writeOut("Made a " + preset + " machine in " + dir + "; use it with --machine " + dir + ".\n");
   }
 }
 
@@ -157,15 +157,15 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& comm
   make->add_option("DIR", a->dir, "the folder to make")->required();
   make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
       ->check(oneOf(presetNames()));
-  commands.push_back({make, nullptr, [&options, a] { machineNewCommand(options, a->dir, a->preset); }, nullptr});
+  commands.push_back(aloneCommand(make, [&options, a] { machineNewCommand(options, a->dir, a->preset); }));
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
   auto all = std::make_shared<bool>(false);
   registry->add_flag("--all", *all, "Show the whole registry");
-  commands.push_back({registry, nullptr, [&options, all] { registryCommand(options, *all); }, nullptr});
+  commands.push_back(aloneCommand(registry, [&options, all] { registryCommand(options, *all); }));
 
   CLI::App* trace = app.add_subcommand("trace", "Show the system calls and escapes of the last command");
-  commands.push_back({trace, nullptr, [&options] { traceCommand(options); }, nullptr});
+  commands.push_back(aloneCommand(trace, [&options] { traceCommand(options); }));
 }
 
 }  // namespace kvctl
