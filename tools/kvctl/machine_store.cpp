@@ -78,6 +78,11 @@ bool readMachineFiles(const std::string& dir, MachineFiles& state, Recovery* rec
   return true;
 }
 
+bool machineFileCommitted(const std::string& dir) {
+  return files::kind(files::join(dir, kCommitRecord)) == files::Kind::File &&
+         files::kind(pending(dir, kStateFiles[0])) == files::Kind::File;
+}
+
 bool machineFilesWritable(const std::string& dir, std::string* error) {
   std::string reason;
   if (!files::writable(dir, &reason)) return fail(error, "cannot write in the folder", dir, reason);

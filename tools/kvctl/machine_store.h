@@ -41,6 +41,11 @@ constexpr uint64_t kStateFileLimit = 64ull << 20;
 // a committed save is read from the new files it left.
 bool readMachineFiles(const std::string& dir, MachineFiles& files, Recovery* recovery, std::string* error,
                       bool canWrite = true);
+// Whether a committed save left machine.json only as its new file (it
+// stopped between removing the old file and renaming the new one, as on
+// Windows 9x a replace is two steps): the folder holds a machine all the
+// same, which the next load under the lock finishes switching in.
+bool machineFileCommitted(const std::string& dir);
 // Whether a save can write the folder and replace both files; false with a
 // message naming the first that cannot be ("... machine.json is read-only").
 bool machineFilesWritable(const std::string& dir, std::string* error);

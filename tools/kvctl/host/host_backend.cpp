@@ -22,7 +22,7 @@ std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std
   if (!chooseMachineFolder(options.machine, &folder, error)) return nullptr;
   const std::string& dir = folder.dir;
   int wait = options.waitSeconds * 1000;
-  if (!folder.namedBy && files::kind(machineFile(dir)) == files::Kind::Missing) {
+  if (!folder.namedBy && !machineFolderExists(dir) && files::kind(machineFile(dir)) == files::Kind::Missing) {
     if (!createMachineFolder(dir, "default", wait, error)) return nullptr;  // the default folder's first use
   } else if (!machineFolderHoldsMachine(folder, error)) {
     return nullptr;

@@ -362,7 +362,9 @@ std::string noMachineMessage(const MachineFolder& folder) {
          "' (add --preset win95, failsafe or nodriver for another machine)";
 }
 
-bool machineFolderExists(const std::string& dir) { return files::kind(machineFile(dir)) == files::Kind::File; }
+bool machineFolderExists(const std::string& dir) {
+  return files::kind(machineFile(dir)) == files::Kind::File || machineFileCommitted(dir);
+}
 
 bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) {
   std::string reason;
@@ -375,7 +377,9 @@ bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) 
     case files::Kind::Folder:
       *error = machineFile(folder.dir) + " is a folder, not a machine description";
       return false;
-    case files::Kind::Missing: break;
+    case files::Kind::Missing:
+      if (machineFileCommitted(folder.dir)) return true;
+      break;
   }
   *error = noMachineMessage(folder);
   return false;
