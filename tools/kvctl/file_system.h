@@ -26,9 +26,10 @@ bool readFile(const std::string& path, std::string& text, std::string* reason, u
 // replaced: false with the reason ("read-only", "operation not permitted"
 // for an immutable file) when not. A missing file counts as writable.
 bool writable(const std::string& path, std::string* reason);
-// Writes the whole file (made or truncated) and has it on the disk before
-// returning.
-bool writeFile(const std::string& path, const std::string& text, std::string* reason);
+// Writes the whole file (made or truncated) and, unless told Later, has it
+// on the disk before returning (Later: for what a crash may lose, the trace).
+enum class Sync { ToDisk, Later };
+bool writeFile(const std::string& path, const std::string& text, std::string* reason, Sync sync = Sync::ToDisk);
 // Whether writeFile could write `path`: opens it for writing without
 // changing it (a file made only to find that out is removed again).
 bool canWrite(const std::string& path, std::string* reason);
