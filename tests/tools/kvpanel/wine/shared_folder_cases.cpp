@@ -101,7 +101,8 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
   if (argc < 2) return SKIP("usage: machine_shared <kvpanel_machine exe> <machine folders>");
   std::string folder = folderOf(argv[1]);
   CHECK(addNotes(folder));
-  std::string linearGamma = driverState(description(folder))["gammaTable"].get<std::string>();
+  // However machine.json spells the ramp: what it says before any change.
+  std::string linearGamma = driverState(description(folder)).value("gammaTable", nlohmann::json()).dump();
 
   printf("    Cancel after kvctl.exe and kvctl changed the folder\n");
   {
@@ -114,7 +115,7 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
     CHECK_U32(0, panel.wait(15000));
     nlohmann::json d = description(folder);
     CHECK_U32(85, driverState(d)["refreshInEffect"].get<int>());
-    CHECK(driverState(d)["gammaTable"].get<std::string>() != linearGamma);
+    CHECK(driverState(d).value("gammaTable", nlohmann::json()).dump() != linearGamma);
     checkNotes(folder);
   }
 
@@ -143,7 +144,7 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
     CHECK_U32(1, driverState(d)["adjustA"]["first"].get<int>());
     CHECK_U32(7, driverState(d)["adjustB"]["first"].get<int>());
     CHECK_U32(7, driverState(d)["adjustB"]["second"].get<int>());
-    CHECK(driverState(d)["gammaTable"].get<std::string>() != linearGamma);
+    CHECK(driverState(d).value("gammaTable", nlohmann::json()).dump() != linearGamma);
     checkNotes(folder);
   }
 }
