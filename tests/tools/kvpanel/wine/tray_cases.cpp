@@ -91,17 +91,18 @@ void press(HWND menuWindow, UINT key, int times = 1) {
 // 640 by 400, 640 by 480, 768 by 576, 800 by 600, 1024 by 768.
 const int kTrueColour = 3, k640By480 = 5, k800By600 = 7;
 
-// Opens the menu as a right-click on the icon does and chooses True Colour's
-// resolution at `position`; `shot`, when given, is written with both menus
-// open.
-void chooseTrueColour(HWND tray, int position, const std::string& shot) {
+// Opens the menu as a right-click on the icon does, goes down `entry` times
+// (the separators are passed over), opens that submenu, goes down `item`
+// times from its first entry and chooses it; `shot`, when given, is written
+// with both menus open.
+void chooseFromMenu(HWND tray, int entry, int item, const std::string& shot) {
   PostMessageA(tray, kvtray::kTrayNotifyMessage, 1, WM_RBUTTONUP);
   HWND menuWindow = waitForMenuWindow(5000);
   CHECK(menuWindow != nullptr);
   if (!menuWindow) return;
-  press(menuWindow, VK_DOWN, kTrueColour);
+  press(menuWindow, VK_DOWN, entry);
   press(menuWindow, VK_RIGHT);
-  press(menuWindow, VK_DOWN, position);
+  press(menuWindow, VK_DOWN, item);
   Sleep(300);
   if (!shot.empty()) {
     Picture picture;
@@ -125,29 +126,10 @@ void answerNo(const PanelProcess& tray, const char* asked, const char* previous)
   CHECK_TEXT(previous, currentMode().c_str());
 }
 
-// On the emulated default machine the fourth entry is "Refresh rate" (the
-// separator is passed over); its rates are Adapter default, Optimal, 60 Hz,
+// On the emulated default machine the fourth entry is "Refresh rate"; its
+// rates are Adapter default, Optimal, 60 Hz,
 // 75 Hz (in effect) and 85 Hz.
 const int kRefreshRate = 4, k85Hz = 4;
-
-// Opens the menu and chooses 85 Hz; `shot`, when given, is written with the
-// rates open.
-void choose85Hz(HWND tray, const std::string& shot) {
-  PostMessageA(tray, kvtray::kTrayNotifyMessage, 1, WM_RBUTTONUP);
-  HWND menuWindow = waitForMenuWindow(5000);
-  CHECK(menuWindow != nullptr);
-  if (!menuWindow) return;
-  press(menuWindow, VK_DOWN, kRefreshRate);
-  press(menuWindow, VK_RIGHT);
-  press(menuWindow, VK_DOWN, k85Hz);
-  Sleep(300);
-  if (!shot.empty()) {
-    Picture picture;
-    CHECK(capture(desktopWindow(), picture));
-    CHECK(writePpm(picture, shot));
-  }
-  press(menuWindow, VK_RETURN);
-}
 
 // The primary display's mode in effect in a machine folder, "1024x768x16 85 Hz".
 std::string folderMode(const std::string& folder) {
@@ -167,7 +149,7 @@ void change85Hz(const std::string& program, const std::string& folder, int answe
   CHECK(window != nullptr);
   if (!window) return;
   Sleep(500);
-  choose85Hz(window, shot);
+  chooseFromMenu(window, kRefreshRate, k85Hz, shot);
   HWND keep = waitForDialog(tray, KVPANEL_KEEP_TITLE, 10000);
   CHECK(keep != nullptr);
   if (keep) {
@@ -218,7 +200,7 @@ WINE_CASE(tray, "<panel exe> <screenshot folder>") {
   CHECK(writePpm(withIcon, folder + "\\tray-icon.ppm"));
 
   // True Colour's 800 by 600 chosen; the countdown asks and No restores.
-  chooseTrueColour(window, k800By600, folder + "\\tray-menu.ppm");
+  chooseFromMenu(window, kTrueColour, k800By600, folder + "\\tray-menu.ppm");
   answerNo(tray, "800x600x32", "640x480x32");
 
   // Another program changes the mode: the tray follows WM_DISPLAYCHANGE, so
@@ -226,7 +208,7 @@ WINE_CASE(tray, "<panel exe> <screenshot folder>") {
   // effect and do nothing).
   CHECK(setMode(800, 600, 32));
   Sleep(500);
-  chooseTrueColour(window, k640By480, "");
+  chooseFromMenu(window, kTrueColour, k640By480, "");
   answerNo(tray, "640x480x32", "800x600x32");
   setMode(640, 480, 32);
 
