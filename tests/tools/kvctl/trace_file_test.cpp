@@ -84,10 +84,12 @@ TEST_F(TraceFileTest, ADamagedTraceIsToldOnceAndReplacedByTheNextCommands) {
   std::string whole = readFile(dir + "/trace.json");
   const std::string damaged = "kvctl: " + dir + "/trace.json is damaged; the next command writes it afresh\n";
   // What a crash may leave of a trace that was never synced, and other
-  // damage: no calls, a packet that is not hex.
+  // damage: no calls, a packet that is not hex or longer than it says.
   const std::string cases[] = {whole.substr(0, whole.size() / 2), "", "{\"kvctlTrace\":1,\"command\":\"x\"}",
                                "{\"kvctlTrace\":1,\"command\":\"x\",\"calls\":[{\"call\":\"c\",\"result\":\"HAL_OK\","
-                               "\"system\":[{\"action\":\"a\",\"escape\":[\"d\",1,4,4,1,\"0g\",\"\"]}]}]}"};
+                               "\"system\":[{\"action\":\"a\",\"escape\":[\"d\",1,4,4,1,\"0g\",\"\",4,4]}]}]}",
+                               "{\"kvctlTrace\":1,\"command\":\"x\",\"calls\":[{\"call\":\"c\",\"result\":\"HAL_OK\","
+                               "\"system\":[{\"action\":\"a\",\"escape\":[\"d\",1,4,4,1,\"0102\",\"\",1,4]}]}]}"};
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 60));
     kvctl_test::writeFile(dir + "/trace.json", text);
