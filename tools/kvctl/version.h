@@ -5,5 +5,7 @@
 namespace kvctl {
 
 constexpr const char* kVersion = "2.00.1";
+// The date of this version, which the manual page carries.
+constexpr const char* kVersionDate = "2026-12-31";
 
 }  // namespace kvctl
