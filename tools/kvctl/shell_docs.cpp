@@ -130,7 +130,7 @@ std::string optionItems(const CLI::App& app) {
     if (takesValue(*option)) out += " \\fI" + roff(option->get_type_name()) + "\\fR";
     out += "\n" + roff(option->get_description()) + "\n";
   }
-  for (const CLI::Option* argument : app.get_options([](const CLI::Option* o) { return o->get_positional(); })) {
+  for (const CLI::Option* argument : positionalArguments(app)) {
     out += ".TP\n.I " + roff(argument->get_name(true)) + "\n" + roff(argument->get_description()) + "\n";
   }
   return out;
