@@ -1,10 +1,12 @@
-// kvctl's version: the product version of the library it ships with (the
-// DLL's version resource carries the same).
+// kvctl's version: the release's (include/kvhal_version.h), which the DLL's
+// version resource carries too.
 #pragma once
+
+#include "kvhal_version.h"
 
 namespace kvctl {
 
-constexpr const char* kVersion = "2.00.1";
+constexpr const char* kVersion = KVHAL_VERSION_TEXT;
 // The date of this version, which the manual page carries.
 constexpr const char* kVersionDate = "2026-12-31";
 

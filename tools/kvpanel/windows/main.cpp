@@ -15,8 +15,10 @@ void say(const char* text) { MessageBoxA(nullptr, text, KVPANEL_SHEET_TITLE, MB_
 
 }  // namespace
 
-UINT runPanel() {
-  panel.instance = GetModuleHandleA(nullptr);
+UINT runPanel() { return runPanel(GetModuleHandleA(nullptr)); }
+
+UINT runPanel(HINSTANCE resources) {
+  panel.instance = resources;
   InitCommonControls();
   if (!registerPaintedControls(panel.instance)) {
     say("The panel's controls could not be registered.");
@@ -43,6 +45,7 @@ UINT runPanel() {
     panel.session.finish();
   }
   CoUninitialize();
+  unregisterPaintedControls(panel.instance);
   return status;
 }
 

@@ -144,4 +144,9 @@ bool registerPaintedControls(HINSTANCE instance) {
   return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, curvesProcedure);
 }
 
+void unregisterPaintedControls(HINSTANCE instance) {
+  UnregisterClassA(kPanClass, instance);
+  UnregisterClassA(kCurvesClass, instance);
+}
+
 }  // namespace kvpanel
