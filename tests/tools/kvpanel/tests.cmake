@@ -57,5 +57,10 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
                     REQUIRES panel_prefix panel_registered AFTER machine_failsafe)
   kvpanel_wine_test(machine_refused STEP machine machine_refused $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_presets)
+  # kvctl and kvctl.exe change the folder while the panel is open.
+  kvpanel_wine_test(machine_shared STEP machine machine_shared $<TARGET_FILE:kvctl>
+                    REQUIRES panel_prefix panel_registered AFTER machine_refused)
+  kvpanel_wine_test(machine_failsafe_reset STEP machine machine_failsafe_reset $<TARGET_FILE:kvctl>
+                    REQUIRES panel_prefix panel_registered AFTER machine_shared)
 endif()
 kvpanel_wine_test(shutdown STEP shutdown CLEANUP "panel_prefix;panel_registered")

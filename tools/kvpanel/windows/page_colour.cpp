@@ -69,7 +69,9 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_LINKED && HIWORD(wParam) == BN_CLICKED) {
     model().setLinked(IsDlgButtonChecked(page, IDC_LINKED) == BST_CHECKED);
   } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_GAMMA_RESET && HIWORD(wParam) == BN_CLICKED) {
+    if (!startChange()) return true;
     settleAction(page, model().reset(panel.session));
+    finishChange();
     reloadIfShown(page);
     return true;
   } else {

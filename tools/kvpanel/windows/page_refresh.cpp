@@ -59,7 +59,9 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM) {
     return true;
   }
   if (LOWORD(wParam) == IDC_RATE_RESET && HIWORD(wParam) == BN_CLICKED) {
+    if (!startChange()) return true;
     settleAction(page, model().reset(panel.session));
+    finishChange();
     reloadIfShown(page);
     return true;
   }

@@ -2,6 +2,7 @@
 // model when it is shown and stale, the Apply button, Apply itself with the
 // keep-or-restore dialog and the restart offer, and the result line.
 #include "controls.h"
+#include "library.h"
 #include "names.h"
 #include "panel.h"
 #include "resource.h"
@@ -18,6 +19,8 @@ namespace {
 const UINT kReloadMessage = WM_APP + 1;
 // PSM_QUERYSIBLINGS code: the Adapter page opened another device.
 const WPARAM kDeviceChanged = 1;
+// Set when the last change found the settings changed by another program.
+bool changedElsewhere;
 
 const PageKind* kindOf(HWND page) { return reinterpret_cast<const PageKind*>(GetWindowLongA(page, DWL_USER)); }
 
@@ -30,8 +33,10 @@ INT_PTR answer(HWND page, LONG result) {
 void showBanner(HWND page) {
   const Session& session = panel.session;
   const char* state = driverStateText(session.driverState());
-  char text[300];
+  char text[600];
   TextWriter words(text, sizeof text);
+  if (changeNote()[0]) words.add(changeNote()).add(" ");
+  if (changedElsewhere) words.add("Another program changed these settings; the pages show them as they are now. ");
   if (state[0]) {
     words.add(state);
   } else {
@@ -58,6 +63,7 @@ INT_PTR notify(HWND page, const PageKind& kind, const NMHDR& header) {
     case PSN_KILLACTIVE:
       return answer(page, FALSE);
     case PSN_APPLY: {
+      if (kind.changed() && !startChange()) return answer(page, PSNRET_INVALID_NOCHANGEPAGE);
       LONG result = kind.apply(page);
       PostMessageA(page, kReloadMessage, 0, 0);
       return answer(page, result);
@@ -68,6 +74,29 @@ INT_PTR notify(HWND page, const PageKind& kind, const NMHDR& header) {
 }
 
 }  // namespace
+
+void finishChange() { endChange(panel.sheet); }
+
+bool startChange() {
+  bool elsewhere = false;
+  if (!beginChange(panel.sheet, &elsewhere)) return false;
+  if (!elsewhere) return true;
+  // The object lives on the settings it was made on: made again on the new ones.
+  panel.session.finish();
+  takeChangedSettings();
+  HRESULT created = S_OK;
+  IUnknown* object = createDisplayHal(&created);
+  if (!object || !panel.session.restart(object)) {
+    endChange(panel.sheet);
+    MessageBoxA(panel.sheet, "The display-control object could not be made again; the panel closes.",
+                KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP);
+    PostMessageA(panel.sheet, WM_COMMAND, IDCANCEL, 0);
+    return false;
+  }
+  changedElsewhere = true;
+  panel.session.noteChange();  // every page reads the settings again after the change
+  return true;
+}
 
 INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -89,6 +118,7 @@ INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
       break;
     }
     case kReloadMessage:
+      finishChange();
       reloadIfShown(page);
       return TRUE;
     case PSM_QUERYSIBLINGS:
@@ -123,10 +153,12 @@ void announceDeviceChange(HWND page) {
 
 LONG settleChange(HWND page, const Outcome& outcome, Outcome (*restore)()) {
   if (outcome.confirm) {
+    finishChange();  // saved while the user decides
     if (askToKeep(panel.sheet)) {
       showResult(page, "The new settings are kept.");
       return PSNRET_NOERROR;
     }
+    if (!startChange()) return PSNRET_INVALID_NOCHANGEPAGE;
     Outcome restored = restore();
     showResult(page, restored.text);
     if (restored.restart) offerRestart(panel.sheet, restored.text);
@@ -143,6 +175,7 @@ void settleAction(HWND page, const Outcome& outcome) {
 }
 
 void offerRestart(HWND owner, const char* reason) {
+  finishChange();  // what was changed is saved before Windows restarts
   char text[400];
   TextWriter(text, sizeof text).add(reason).add("\n\nDo you want to restart Windows now?");
   if (MessageBoxA(owner, text, KVPANEL_SHEET_TITLE, MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -174,6 +207,7 @@ void runSheet() {
   header.nPages = count;
   header.phpage = pages;
   PropertySheetA(&header);
+  finishChange();  // OK: the pages' changes
 }
 
 }  // namespace kvpanel
