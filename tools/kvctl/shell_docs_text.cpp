@@ -27,7 +27,8 @@ The emulated machine of the folder \fIDIR\fR: the system, its displays, their dr
 The emulated machine's registry, as REGEDIT4 text (\fBkvctl registry\fR shows what the library keeps there).
 .TP
 .I DIR/trace.json
-The library calls, system calls and escapes of the last command (\fBkvctl trace\fR).
+The library calls, system calls and escapes of the last command (\fBkvctl trace\fR); a folder that cannot be
+written keeps the trace it has.
 .TP
 .I DIR/machine.json.new\fR, \fIDIR/registry.reg.new\fR, \fIDIR/save.commit
 A save in progress.
@@ -36,9 +37,8 @@ that has its commit record and drops new files that have none, so a folder holds
 after a change.
 .TP
 .I DIR/kvctl.lock
-The folder's lock as \fBkvctl.exe\fR takes it on Windows (the file exists while a command runs).
-The host kvctl locks the folder itself with \fBflock\fR(2).
-Every command takes the lock; one that finds the folder busy waits (\fB\-\-wait\fR \fISECONDS\fR, default 10).
+The folder's lock: every command (and the panel) takes a record lock on its first byte, made on first use and
+never removed; one that finds the folder busy waits (\fB\-\-wait\fR \fISECONDS\fR, default 10).
 )";
 
 const char kJson[] = R"(.SH "JSON OUTPUT"

@@ -165,7 +165,8 @@ TEST_F(ShellDocsTest, ManPageNamesTheEnvironmentTheFilesAndEveryExitStatus) {
   std::string environment = section(man, "ENVIRONMENT");
   for (const char* name : {"KVCTL_MACHINE", "HOME"}) EXPECT_NE(item(environment, name), "") << name;
   std::string folderFiles = section(man, "FILES");
-  for (const char* name : {"~/.kvctl/machine", "DIR/machine.json", "DIR/registry.reg", "DIR/trace.json"}) {
+  for (const char* name : {"~/.kvctl/machine", "DIR/machine.json", "DIR/registry.reg", "DIR/trace.json",
+                           "DIR/kvctl.lock"}) {
     EXPECT_NE(folderFiles.find(".TP\n.I " + std::string(name) + "\n"), std::string::npos) << name;
   }
   // Every line "  N  text" of the help's exit statuses, in the page as N and its text.
