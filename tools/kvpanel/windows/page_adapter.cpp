@@ -46,8 +46,18 @@ void fill(HWND page) {
   fillFacts(page);
 }
 
-// A device chosen in the list is opened at once for every page.
+// A device chosen in the list is opened at once for every page, once the
+// user agrees to drop the changes the pages hold; otherwise the list goes
+// back to the device shown.
 void deviceChosen(HWND page, int row) {
+  const Session& session = panel.session;
+  if (row < 0 || row >= session.deviceCount() || row == session.chosenDevice()) return;
+  if (!confirmDropPending(page, session.device(row).Name)) {
+    filling = true;
+    selectRow(GetDlgItem(page, IDC_DEVICES), session.chosenDevice());
+    filling = false;
+    return;
+  }
   if (!panel.session.chooseDevice(row)) return;
   announceDeviceChange(page);
   reloadIfShown(page);

@@ -1,5 +1,5 @@
 // The Colour page: gamma and brightness per channel or linked, the curves
-// painted as they stand, Apply and Reset.
+// painted as they stand, Apply and Reset (a pending change until applied).
 #include "controls.h"
 #include "panel.h"
 #include "resource.h"
@@ -11,18 +11,20 @@ namespace {
 ColourModel& model() { return panel.colour; }
 bool stale() { return model().stale(panel.session); }
 void load() { model().load(panel.session); }
-bool changed() { return model().changed(); }
+bool changed() { return model().loadedFor(panel.session) && model().changed(); }
 
+// A ramp that was not read shows no values.
 void showValues(HWND page) {
   const ColourModel& m = model();
+  bool read = m.supported();
   for (int c = 0; c < kChannels; ++c) {
     setTrackbarPosition(page, IDC_GAMMA(c), m.gamma(c));
     setTrackbarPosition(page, IDC_BRIGHTNESS(c), m.brightness(c));
     char text[16];
-    setText(page, IDC_GAMMA_TEXT(c), TextWriter(text, sizeof text).hundredths(m.gamma(c)).text());
+    setText(page, IDC_GAMMA_TEXT(c), read ? TextWriter(text, sizeof text).hundredths(m.gamma(c)).text() : "");
     TextWriter percent(text, sizeof text);
     if (m.brightness(c) > 0) percent.add("+");
-    setText(page, IDC_BRIGHTNESS_TEXT(c), percent.number(m.brightness(c)).add("%").text());
+    setText(page, IDC_BRIGHTNESS_TEXT(c), read ? percent.number(m.brightness(c)).add("%").text() : "");
   }
   InvalidateRect(GetDlgItem(page, IDC_CURVES), nullptr, TRUE);
 }
@@ -69,16 +71,18 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_LINKED && HIWORD(wParam) == BN_CLICKED) {
     model().setLinked(IsDlgButtonChecked(page, IDC_LINKED) == BST_CHECKED);
   } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_GAMMA_RESET && HIWORD(wParam) == BN_CLICKED) {
-    settleAction(page, model().reset(panel.session));
-    reloadIfShown(page);
-    return true;
+    model().requestReset();
+    CheckDlgButton(page, IDC_LINKED, BST_CHECKED);
   } else {
     return false;
   }
   filling = true;
   showValues(page);
   filling = false;
-  markChanged(page);
+  edited(page);
+  if (model().resetPending())
+    showResult(page, "Reset is pending: Apply or OK sets the identity ramp (gamma 1.00, no brightness change); "
+                     "Cancel keeps the ramp in effect.");
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace {
 SettingsModel& model() { return panel.settings; }
 bool stale() { return model().stale(panel.session); }
 void load() { model().load(panel.session); }
-bool changed() { return model().changed(); }
+bool changed() { return model().loadedFor(panel.session) && model().changed(); }
 
 void showChoice(HWND page) {
   Mode chosen = model().chosen();
@@ -64,7 +64,7 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   filling = true;
   showChoice(page);
   filling = false;
-  markChanged(page);
+  edited(page);
   return true;
 }
 

@@ -92,16 +92,16 @@ void paintCurves(HWND control, HDC dc) {
   RECT area;
   GetClientRect(control, &area);
   FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  const ColourModel& model = panel.colour;
+  if (!model.supported()) return;  // no ramp was read: no curves to draw
   LONG width = area.right - 1, height = area.bottom - 1;
   HPEN grid = CreatePen(PS_DOT, 1, GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ previous = SelectObject(dc, grid);
   MoveToEx(dc, 0, height, nullptr);
   LineTo(dc, width, 0);
-  const ColourModel& model = panel.colour;
   const COLORREF colours[kChannels] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
-  bool active = model.supported();
   for (int c = 0; c < kChannels; ++c) {
-    HPEN pen = CreatePen(PS_SOLID, 1, active ? colours[c] : GetSysColor(COLOR_GRAYTEXT));
+    HPEN pen = CreatePen(PS_SOLID, 1, colours[c]);
     SelectObject(dc, pen);
     DeleteObject(grid);
     grid = pen;
