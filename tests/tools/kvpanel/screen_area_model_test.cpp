@@ -32,9 +32,10 @@ class ScreenAreaModelTest : public PanelTest {
   std::unique_ptr<ScreenAreaModel> model = std::make_unique<ScreenAreaModel>();
 };
 
-TEST_F(ScreenAreaModelTest, OffersTheDriversSizesAndChoosesTheViewportInEffect) {
+// The driver also lists 1280x1024, larger than the 1024x768 desktop: not offered.
+TEST_F(ScreenAreaModelTest, OffersTheDriversSizesThatFitAndChoosesTheViewportInEffect) {
   load();
-  EXPECT_EQ("640x480 800x600 1024x768 1280x1024", sizesText(*model));
+  EXPECT_EQ("640x480 800x600 1024x768", sizesText(*model));
   EXPECT_EQ(2, model->chosenSize());
   EXPECT_EQ(1024u, model->viewport().Width);
   EXPECT_EQ("0,0", originText(*model));
@@ -43,6 +44,22 @@ TEST_F(ScreenAreaModelTest, OffersTheDriversSizesAndChoosesTheViewportInEffect) 
   EXPECT_FALSE(model->changed());
   EXPECT_EQ(0, model->maxOriginX());  // the viewport fills the desktop
   EXPECT_STREQ("", model->note());
+}
+
+TEST_F(ScreenAreaModelTest, OnASmallerDesktopOnlySizesThatFitAreOffered) {
+  ASSERT_EQ(HAL_OK, session->hal().modes->SetMode(800, 600, 16));
+  load();
+  EXPECT_EQ("640x480 800x600", sizesText(*model));
+  EXPECT_EQ(1, model->chosenSize());
+  model->chooseSize(2);  // not offered
+  EXPECT_EQ(1, model->chosenSize());
+  EXPECT_FALSE(model->changed());
+  struct Fit {
+    DWORD width, height;
+    bool fits;
+  } fits[] = {{800, 600, true}, {640, 600, true}, {801, 600, false}, {800, 601, false}, {1280, 1024, false}};
+  for (const Fit& f : fits) EXPECT_EQ(f.fits, kvpanel::viewportFits(f.width, f.height, kvpanel::Mode{800, 600, 16}));
+  EXPECT_TRUE(kvpanel::viewportFits(1280, 1024, kvpanel::Mode{}));
 }
 
 TEST_F(ScreenAreaModelTest, AsksTheLibraryOnlyWhenFirstShownOrAfterAChange) {

@@ -20,7 +20,9 @@ bool changed() { return model().loadedFor(panel.session) && model().changed(); }
 int editOf(int pair, int which) { return which == 0 ? IDC_PAIR_FIRST(pair) : IDC_PAIR_SECOND(pair); }
 int spinOf(int pair, int which) { return which == 0 ? IDC_PAIR_FIRST_SPIN(pair) : IDC_PAIR_SECOND_SPIN(pair); }
 
+// Text the user typed that is not a number stays as typed.
 void showValue(HWND page, int pair, int which) {
+  if (model().unreadable(pair, which)) return;
   char text[16];
   TextWriter words(text, sizeof text);
   if (model().canAdjust(pair)) words.number(model().pair(pair).chosen[which]);

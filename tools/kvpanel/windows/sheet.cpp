@@ -26,6 +26,24 @@ const int kPageCount = sizeof kPages / sizeof kPages[0];
 // The control that had the focus when Apply began; the sheet leaves none
 // focused after Apply (or after the keep-or-restore dialog), so it is put back.
 HWND focusBeforeApply;
+// Which pages the sheet has made (it makes a page when first shown, and
+// sends PSN_APPLY to the made ones in page order), and whether a change of
+// this Apply was not kept: then OK leaves the sheet open, once every page
+// has applied, so that the user sees what was put back.
+bool made[kPageCount];
+bool restoredDuringApply;
+
+int indexOf(const PageKind* kind) {
+  for (int i = 0; i < kPageCount; ++i)
+    if (kPages[i] == kind) return i;
+  return -1;
+}
+
+bool lastMade(const PageKind* kind) {
+  for (int i = indexOf(kind) + 1; i < kPageCount; ++i)
+    if (made[i]) return false;
+  return true;
+}
 
 const PageKind* kindOf(HWND page) { return reinterpret_cast<const PageKind*>(GetWindowLongA(page, DWL_USER)); }
 
@@ -75,6 +93,11 @@ INT_PTR notify(HWND page, const PageKind& kind, const NMHDR& header) {
       // shows what the library now reports. A refused change stays pending.
       if (pending && result == PSNRET_NOERROR) kind.load();
       PostMessageA(page, kReloadMessage, 0, 0);
+      if (lastMade(&kind)) {
+        bool closing = reinterpret_cast<const PSHNOTIFY&>(header).lParam != 0;
+        if (restoredDuringApply && closing && result == PSNRET_NOERROR) result = PSNRET_INVALID_NOCHANGEPAGE;
+        restoredDuringApply = false;
+      }
       return answer(page, result);
     }
     default:
@@ -144,6 +167,8 @@ INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
     const PROPSHEETPAGEA* sheetPage = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
     SetWindowLongA(page, DWL_USER, static_cast<LONG>(sheetPage->lParam));
     panel.sheet = GetParent(page);
+    int index = indexOf(kindOf(page));
+    if (index >= 0) made[index] = true;
     kindOf(page)->control(page, message, wParam, lParam);
     return TRUE;
   }
@@ -226,6 +251,7 @@ LONG settleChange(HWND page, const Outcome& outcome, Outcome (*restore)()) {
       return PSNRET_NOERROR;
     }
     Outcome restored = restore();
+    restoredDuringApply = true;
     showResult(page, restored.text);
     if (restored.restart) offerRestart(panel.sheet, restored.text);
     return PSNRET_NOERROR;

@@ -218,13 +218,18 @@ void checkMonitorSet(HWND sheet) {
   CHECK_TEXT(after.c_str(), controlText(page, IDC_PAIR_FIRST(0)).c_str());
 }
 
+// Reset waits for Apply, which then does it.
 void checkRefreshReset(HWND sheet) {
   HWND page = showPage(sheet, kRefresh);
   click(page, IDC_RATE_RESET);
+  CHECK_STARTS("Reset is pending: Apply or OK removes", controlText(page, IDC_RESULT));
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
   Sleep(500);
   std::string result = controlText(page, IDC_RESULT);
   printf("    reset: %s\n", result.c_str());
-  CHECK_STARTS("The stored monitor geometry of this mode was removed and ", result);
+  CHECK_STARTS("Reset removed the monitor geometry stored for this mode and applied ", result);
+  CHECK(!applyEnabled(sheet));
 }
 
 }  // namespace
@@ -317,13 +322,38 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
   HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
   if (!sheet) return;
   checkBanners(sheet, kFailSafeBanner);
-  HWND page = showPage(sheet, kRefresh);
-  CHECK(!controlEnabled(page, IDC_RATES));
-  page = showPage(sheet, kColour);
+  HWND page = showPage(sheet, kColour);
   CHECK(!controlEnabled(page, IDC_GAMMA(0)));
+  CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT(0)).c_str());  // nothing was read
+  CHECK_TEXT("The gamma ramp is not read in fail-safe boot, and it cannot be changed.",
+             controlText(page, IDC_GAMMA_NOTE).c_str());
+  page = showPage(sheet, kMonitor);
+  for (int p = 0; p < 2; ++p) {
+    CHECK_TEXT("", controlText(page, IDC_PAIR_FIRST(p)).c_str());
+    CHECK_TEXT("not read in fail-safe boot", controlText(page, IDC_PAIR_INFO(p)).c_str());
+  }
+  // Reset, applied: the stored rates are cleared, and the page says so
+  // instead of the rate the system's settings still name.
+  page = showPage(sheet, kRefresh);
+  CHECK(!controlEnabled(page, IDC_RATES));
+  CHECK_TEXT("75 Hz", controlText(page, IDC_STORED).c_str());
+  CHECK_TEXT("not read in fail-safe boot", controlText(page, IDC_RATE_IN_EFFECT).c_str());
+  click(page, IDC_RATE_RESET);
+  CHECK_STARTS("Reset is pending: Apply or OK clears the stored refresh rates", controlText(page, IDC_RESULT));
+  clickLater(sheet, kApplyButton);
+  HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 10000, sheet);
+  CHECK(box != nullptr);
+  if (!box) return;
+  CHECK_STARTS("The stored refresh rates and monitor geometry were cleared.", controlText(box, 0xFFFF));
+  clickLater(box, IDNO);  // no restart
+  CHECK(waitUntilGone(box, 5000));
+  Sleep(500);
+  CHECK_TEXT("cleared by Reset (Adapter default once Windows restarts)", controlText(page, IDC_STORED).c_str());
+  CHECK(!applyEnabled(sheet));
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
   CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
+  CHECK_CONTAINS(section(registryOf(folder), std::string(kDriverKey) + "\\Default"), "\"RefreshRate\"=\"0\"\r\n");
 }
 
 namespace panel_test {
@@ -401,4 +431,247 @@ WINE_CASE(machine_refused, "<kvpanel_machine exe> <machine folders>") {
   // Besides the last display opened, which every session records.
   CHECK(contains(registryAfter, "\"LastDisplayNode\"="));
   CHECK(withoutSoftwareKeys(registryAfter) == withoutSoftwareKeys(expected));
+}
+
+namespace panel_test {
+namespace {
+
+// The other window of the panel titled like the sheet: a message box over it.
+HWND waitForBox(const PanelProcess& panel, HWND sheet) {
+  HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 10000, sheet);
+  CHECK(box != nullptr);
+  return box;
+}
+
+void typeInto(HWND page, int id, const char* text) {
+  SendMessageA(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  Sleep(100);
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// Pending changes on the Monitor and Colour pages, then a resolution that is
+// not kept: the mode comes back and nothing else does; the other pages'
+// changes are applied. While the dialog asks, the page says the new mode is
+// in effect; a later edit clears the line that said a change was kept.
+WINE_CASE(machine_keep_no, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_keep_no <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND monitor = showPage(sheet, kMonitor);
+  std::string before = controlText(monitor, IDC_PAIR_FIRST(0));
+  pressKey(GetDlgItem(monitor, IDC_PAIR_FIRST(0)), VK_UP);
+  pressKey(GetDlgItem(monitor, IDC_PAIR_FIRST(0)), VK_UP);
+  std::string raised = std::to_string(atol(before.c_str()) + 2);
+  CHECK_TEXT(raised.c_str(), controlText(monitor, IDC_PAIR_FIRST(0)).c_str());
+  HWND colour = showPage(sheet, kColour);
+  moveTrackbar(colour, IDC_GAMMA(0), 130);
+  HWND settings = showPage(sheet, kSettings);
+  LONG position = trackbarValue(settings, IDC_RESOLUTION, TBM_GETPOS);
+  moveTrackbar(settings, IDC_RESOLUTION, position - 1);
+  CHECK_TEXT("800 by 600 pixels", controlText(settings, IDC_RESOLUTION_TEXT).c_str());
+  clickLater(sheet, kApplyButton);
+  HWND keep = waitForDialog(panel, KVPANEL_KEEP_TITLE, 10000);
+  CHECK(keep != nullptr);
+  if (!keep) return;
+  CHECK_TEXT("800 by 600, High Colour (16 bit)", controlText(settings, IDC_MODE_IN_EFFECT).c_str());
+  clickLater(keep, IDNO);
+  CHECK(waitUntilGone(keep, 5000));
+  Sleep(800);
+  CHECK_TEXT("The previous settings were restored: 1024 by 768, High Colour (16 bit).",
+             controlText(settings, IDC_RESULT).c_str());
+  CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(settings, IDC_MODE_IN_EFFECT).c_str());
+  CHECK(!applyEnabled(sheet));
+  monitor = showPage(sheet, kMonitor);
+  CHECK_TEXT(raised.c_str(), controlText(monitor, IDC_PAIR_FIRST(0)).c_str());
+  CHECK_TEXT("The monitor adjustments were set.", controlText(monitor, IDC_RESULT).c_str());
+  colour = showPage(sheet, kColour);
+  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT(0)).c_str());
+  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT(2)).c_str());
+  CHECK_TEXT("The new gamma ramp is in effect.", controlText(colour, IDC_RESULT).c_str());
+  CHECK(!applyEnabled(sheet));
+
+  HWND refresh = showPage(sheet, kRefresh);
+  chooseCombo(refresh, IDC_RATES, 4);
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept.", controlText(refresh, IDC_RESULT).c_str());
+  chooseCombo(refresh, IDC_RATES, 2);
+  CHECK_TEXT("", controlText(refresh, IDC_RESULT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK_TEXT("1024x768x16 85 Hz", modeInEffect(folder, 0).c_str());
+}
+
+// The keyboard alone: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn
+// the pages; after Apply and the keep-or-restore dialog the focus is back
+// on the slider, Tab moves on and Esc closes the sheet.
+WINE_CASE(machine_keyboard, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_keyboard <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  bringToFront(sheet);
+  CHECK_U32(kAdapter, shownPage(sheet));
+  typeKey(VK_TAB, {VK_CONTROL});
+  CHECK_U32(kSettings, shownPage(sheet));
+  typeKey(VK_TAB, {VK_CONTROL});
+  CHECK_U32(kRefresh, shownPage(sheet));
+  typeKey(VK_TAB, {VK_CONTROL, VK_SHIFT});
+  CHECK_U32(kSettings, shownPage(sheet));
+  typeKey(VK_NEXT, {VK_CONTROL});
+  CHECK_U32(kRefresh, shownPage(sheet));
+  typeKey(VK_PRIOR, {VK_CONTROL});
+  CHECK_U32(kSettings, shownPage(sheet));
+  typeKey(VK_PRIOR, {VK_CONTROL});
+  CHECK_U32(kAdapter, shownPage(sheet));
+  typeKey(VK_PRIOR, {VK_CONTROL});
+  CHECK_U32(kColour, shownPage(sheet));
+  typeKey(VK_NEXT, {VK_CONTROL});
+  typeKey(VK_NEXT, {VK_CONTROL});
+  HWND page = currentPage(sheet);
+  CHECK_U32(kSettings, shownPage(sheet));
+  HWND slider = GetDlgItem(page, IDC_RESOLUTION);
+  typeKey('D', {VK_MENU});
+  CHECK(focusOf(sheet) == slider);
+  typeKey(VK_LEFT);
+  CHECK_TEXT("800 by 600 pixels", controlText(page, IDC_RESOLUTION_TEXT).c_str());
+  typeKey('A', {VK_MENU});
+  HWND keep = waitForDialog(panel, KVPANEL_KEEP_TITLE, 10000);
+  CHECK(keep != nullptr);
+  if (!keep) return;
+  typeKey('Y', {VK_MENU});
+  CHECK(waitUntilGone(keep, 5000));
+  Sleep(800);
+  CHECK_TEXT("The new settings are kept.", controlText(page, IDC_RESULT).c_str());
+  CHECK(focusOf(sheet) == slider);
+  typeKey(VK_TAB);
+  CHECK(focusOf(sheet) == GetDlgItem(page, IDC_DEPTH));
+  typeKey(VK_ESCAPE);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK_TEXT("800x600x16 75 Hz", modeInEffect(folder, 0).c_str());
+}
+
+// The geometry values take the library's 32-bit numbers; a value stepped
+// up moves from where it is, the other stays; text that is no number is
+// refused on the page and by Apply.
+WINE_CASE(machine_monitor, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_monitor <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND page = showPage(sheet, kMonitor);
+  std::string second = controlText(page, IDC_PAIR_SECOND(0));
+  typeInto(page, IDC_PAIR_FIRST(0), "99999");
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("The monitor adjustments were set.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("99999", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  pressKey(GetDlgItem(page, IDC_PAIR_FIRST(0)), VK_UP);
+  CHECK_TEXT("100000", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  CHECK_TEXT(second.c_str(), controlText(page, IDC_PAIR_SECOND(0)).c_str());
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("100000", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  typeInto(page, IDC_PAIR_SECOND(1), "abc");
+  const char kNotANumber[] = "Geometry pair B, value 2 is not a whole number from -2147483648 to 2147483647.";
+  CHECK_TEXT(kNotANumber, controlText(page, IDC_RESULT).c_str());
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT((std::string(kNotANumber) + " Nothing was set.").c_str(), controlText(page, IDC_RESULT).c_str());
+  CHECK(applyEnabled(sheet));
+  CHECK_TEXT("abc", controlText(page, IDC_PAIR_SECOND(1)).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  nlohmann::json saved = nlohmann::json::parse(fileText(folder + "\\machine.json"), nullptr, false);
+  CHECK(saved.is_object() && saved["displays"][0]["driver"]["state"]["adjustA"]["first"] == 100000);
+}
+
+// Reset waits for Apply: with Cancel, the stored geometry and the gamma ramp
+// stay as they were.
+WINE_CASE(machine_reset_cancel, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_reset_cancel <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  {
+    PanelProcess panel;
+    HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+    if (!sheet) return;
+    HWND page = showPage(sheet, kMonitor);
+    typeInto(page, IDC_PAIR_FIRST(0), "5");
+    typeInto(page, IDC_PAIR_SECOND(0), "6");
+    page = showPage(sheet, kColour);
+    moveTrackbar(page, IDC_GAMMA(0), 150);
+    clickLater(sheet, IDOK);
+    CHECK_U32(0, panel.wait(15000));
+  }
+  std::string stored = registryOf(folder);
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND page = showPage(sheet, kRefresh);
+  click(page, IDC_RATE_RESET);
+  CHECK_STARTS("Reset is pending", controlText(page, IDC_RESULT));
+  CHECK(applyEnabled(sheet));
+  page = showPage(sheet, kColour);
+  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  click(page, IDC_GAMMA_RESET);
+  CHECK_TEXT("1.00", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  CHECK_STARTS("Reset is pending", controlText(page, IDC_RESULT));
+  page = showPage(sheet, kMonitor);
+  CHECK_TEXT("5", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK(withoutSoftwareKeys(registryOf(folder)) == withoutSoftwareKeys(stored));
+  PanelProcess again;
+  sheet = startPanel(again, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  CHECK_TEXT("1.50", controlText(showPage(sheet, kColour), IDC_GAMMA_TEXT(0)).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, again.wait(15000));
+}
+
+// The second display, a kind-1 adapter: switching to it with a pending
+// change asks first; Optimal says what it came to.
+WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_display2 <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND monitor = showPage(sheet, kMonitor);
+  typeInto(monitor, IDC_PAIR_FIRST(1), "12");
+  HWND adapter = showPage(sheet, kAdapter);
+  HWND devices = GetDlgItem(adapter, IDC_DEVICES);
+  selectListRowLater(panel, devices, 1);
+  HWND box = waitForBox(panel, sheet);
+  if (!box) return;
+  CHECK_STARTS("Some pages hold changes that were not applied. Show \\\\.\\Display2 instead", controlText(box, 0xFFFF));
+  clickLater(box, IDNO);
+  CHECK(waitUntilGone(box, 5000));
+  Sleep(300);
+  CHECK_STARTS(kPrimaryBanner, controlText(adapter, IDC_BANNER));
+  CHECK_TEXT("12", controlText(showPage(sheet, kMonitor), IDC_PAIR_FIRST(1)).c_str());
+  adapter = showPage(sheet, kAdapter);
+  selectListRowLater(panel, devices, 1);
+  box = waitForBox(panel, sheet);
+  if (!box) return;
+  clickLater(box, IDYES);
+  CHECK(waitUntilGone(box, 5000));
+  Sleep(300);
+  CHECK_STARTS("Settings of \\\\.\\Display2", controlText(adapter, IDC_BANNER));
+  CHECK(!applyEnabled(sheet));
+  HWND refresh = showPage(sheet, kRefresh);
+  CHECK_TEXT("Optimal", comboItem(refresh, IDC_RATES, 1).c_str());
+  chooseCombo(refresh, IDC_RATES, 1);
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept. Optimal: 60 Hz on this adapter.", controlText(refresh, IDC_RESULT).c_str());
+  CHECK_TEXT("60 Hz", controlText(refresh, IDC_RATE_IN_EFFECT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
 }

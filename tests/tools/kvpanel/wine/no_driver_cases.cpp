@@ -173,8 +173,9 @@ void checkColour(HWND sheet, const Shots& shots) {
   for (int c = 0; c < 3; ++c) {
     CHECK(!controlEnabled(page, IDC_GAMMA(c)));
     CHECK(!controlEnabled(page, IDC_BRIGHTNESS(c)));
-    CHECK_TEXT("1.00", controlText(page, IDC_GAMMA_TEXT(c)).c_str());
-    CHECK_TEXT("0%", controlText(page, IDC_BRIGHTNESS_TEXT(c)).c_str());
+    // Nothing was read, so no value is shown.
+    CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT(c)).c_str());
+    CHECK_TEXT("", controlText(page, IDC_BRIGHTNESS_TEXT(c)).c_str());
   }
   CHECK(!controlEnabled(page, IDC_LINKED));
   CHECK(!controlEnabled(page, IDC_GAMMA_RESET));
@@ -268,4 +269,65 @@ WINE_CASE(unregistered, "<panel exe>") {
              controlText(box, 0xFFFF).c_str());
   clickLater(box, IDOK);
   CHECK_U32(2, panel.wait(15000));
+}
+
+namespace panel_test {
+namespace {
+
+typedef HRESULT(STDAPICALLTYPE* RegisterServer)();
+
+// The file the panel's class is registered with ("" when none).
+std::string registeredFile() {
+  char value[MAX_PATH] = {};
+  LONG size = sizeof value;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, "CLSID\\{4B5D1C80-2E63-4A7F-9B21-5C0D7E4A1101}\\InprocServer32", value,
+                     &size) != ERROR_SUCCESS)
+    return "";
+  return value;
+}
+
+// What regsvr32 does with the DLL at `path`.
+bool registerServer(const std::string& path) {
+  HMODULE dll = LoadLibraryA(path.c_str());
+  if (!dll) return false;
+  RegisterServer call = reinterpret_cast<RegisterServer>(reinterpret_cast<void*>(GetProcAddress(dll, "DllRegisterServer")));
+  bool done = call && call() == S_OK;
+  FreeLibrary(dll);
+  return done;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// The DLL deleted after it was registered: the panel names the file the
+// registration points to and what to do. The registration is put back.
+WINE_CASE(deleted_dll, "<panel exe>") {
+  if (argc < 1) return SKIP("usage: deleted_dll <panel exe>");
+  std::string original = registeredFile();
+  printf("    registered: %s\n", original.c_str());
+  CHECK(!original.empty());
+  if (original.empty()) return;
+  char folder[MAX_PATH] = {};
+  GetTempPathA(sizeof folder, folder);
+  std::string copy = std::string(folder) + "KVHalGone.dll";
+  CHECK(CopyFileA(original.c_str(), copy.c_str(), FALSE) != FALSE);
+  CHECK(registerServer(copy));
+  CHECK(DeleteFileA(copy.c_str()) != FALSE);
+  {
+    PanelProcess panel;
+    CHECK(panel.start(argv[0]));
+    HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 30000);
+    CHECK(box != nullptr);
+    if (box) {
+      CHECK_TEXT(("KVHal.dll is registered as " + copy +
+                  ", but that file is missing. Install the display software again, or register KVHal.dll where it "
+                  "is now with regsvr32, then open the panel again.")
+                     .c_str(),
+                 controlText(box, 0xFFFF).c_str());
+      clickLater(box, IDOK);
+    }
+    CHECK_U32(2, panel.wait(15000));
+  }
+  CHECK(registerServer(original));
+  CHECK_TEXT(original.c_str(), registeredFile().c_str());
 }
