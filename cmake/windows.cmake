@@ -4,9 +4,8 @@
 #
 # The DLL links no C or C++ runtime: -nostdlib, no exceptions, no RTTI, entry
 # point DllMain. src/windows/ supplies what the compiler still refers to
-# (memset, memcpy, memmove, __cxa_pure_virtual, the global operator delete of
-# deleting destructors), the export file, the version resource and the type
-# library. Functions unused by the exports are dropped (--gc-sections). For
+# (memset, memcpy, memmove, __cxa_pure_virtual), the export file, the version
+# resource and the type library. Functions unused by the exports are dropped (--gc-sections). For
 # size: no frame pointer; the 4-byte stack alignment that Win32 guarantees
 # (nothing here needs more); and no per-variable data sections, with which
 # mingw's gcc puts zero-initialised variables in .data instead of .bss, a
@@ -90,6 +89,9 @@ set_target_properties(later_import PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 target_link_options(later_import PRIVATE -static -s)
 target_link_libraries(later_import PRIVATE kernel32)
 
+# The client layer every program shares (tools/client/).
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/client ${CMAKE_BINARY_DIR}/tools/client)
+
 # The demo (tools/demo/): the real KVHal.dll beside it, bound to the emulated
 # default machine, walks one utility session (the client session of
 # tests/support). Shipped with the DLL.
@@ -99,7 +101,7 @@ set_target_properties(kvhal_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(kvhal_demo PRIVATE -Wall -Wextra)
 target_link_options(kvhal_demo PRIVATE -static -s)
-target_link_libraries(kvhal_demo PRIVATE kvhal_binder uuid kernel32)
+target_link_libraries(kvhal_demo PRIVATE kvhal_client kvhal_binder uuid kernel32)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/idl ${CMAKE_BINARY_DIR}/tests/idl)

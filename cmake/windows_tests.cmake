@@ -80,6 +80,12 @@ add_test(NAME wine.kvctl_machine COMMAND ${KVHAL_WINE_SESSION} kvctl_machine ${K
                                          $<TARGET_FILE:kvctl>)
 set_tests_properties(wine.kvctl_machine PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix")
+# kvctl.exe --machine offers the rates the host kvctl and the panel offer
+# for a stored list with an empty item ("60,,85").
+add_test(NAME wine.kvctl_rates COMMAND ${KVHAL_WINE_SESSION} kvctl_rates ${KVHAL_WINDOWS_DIR}/kvctl.exe
+                                       $<TARGET_FILE:kvctl>)
+set_tests_properties(wine.kvctl_rates PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
+  FIXTURES_REQUIRED "windows_build;wine_prefix")
 # The IDL, the header, the type library and the C client.
 include(${PROJECT_SOURCE_DIR}/cmake/idl_tests.cmake)
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)

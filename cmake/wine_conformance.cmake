@@ -20,6 +20,7 @@ if(WIN32)
     ${PROJECT_SOURCE_DIR}/tests/support/session.cpp ${PROJECT_SOURCE_DIR}/tests/support/session_com.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/end_to_end.cpp)
   target_include_directories(kvhal_conformance PRIVATE ${KVHAL_CONFORMANCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(kvhal_conformance PRIVATE kvhal_client)
   # Built with the DLL, so that a build of the windows configuration (the
   # windows.build test) leaves both.
   add_dependencies(kvhal_conformance KVHal)

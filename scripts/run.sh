@@ -1,5 +1,6 @@
 #!/bin/bash
-# Builds the host configuration and runs the kvctl client on the built-in
+# Builds an optimised kvctl (the release preset, build/release: the tests
+# keep their own Debug build in build/host) and runs it on the built-in
 # emulated Windows 98 machine. Arguments are passed to kvctl; with none, it
 # walks a utility's whole session on the primary display: the devices, then
 # its mode, resolutions, refresh rates, viewport, monitor and adjustments,
@@ -24,12 +25,12 @@ bash scripts/install-deps.sh host || {
 }
 mkdir -p build
 log=build/run-build.log
-if ! { cmake --preset host && cmake --build --preset host --parallel "$(nproc 2>/dev/null || echo 4)"; } >"$log" 2>&1; then
+if ! { cmake --preset release && cmake --build --preset release --parallel "$(nproc 2>/dev/null || echo 4)"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
-  echo "run.sh: the host build failed (full log: $log)" >&2
+  echo "run.sh: the build of kvctl failed (full log: $log)" >&2
   exit 1
 fi
-kvctl=build/host/tools/kvctl/kvctl
+kvctl=build/release/tools/kvctl/kvctl
 [ -x "$kvctl" ] || { echo "run.sh: $kvctl was not built" >&2; exit 1; }
 [ "$#" -gt 0 ] && exec "$kvctl" "$@"
 

@@ -5,7 +5,7 @@
 
 LONG g_liveObjectCount = 0;
 
-static bool sameGuid(REFIID a, REFIID b) { return bytesEqual(&a, &b, sizeof(IID)); }
+bool sameGuid(REFIID a, REFIID b) { return bytesEqual(&a, &b, sizeof(IID)); }
 
 void* DisplayHal::operator new(size_t size) noexcept { return GlobalAlloc(GMEM_FIXED, (SIZE_T)size); }
 

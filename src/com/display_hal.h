@@ -21,6 +21,10 @@
 #include "kvhal.h"
 #include "platform.h"
 
+// Whether two identifiers are the same, byte for byte (QueryInterface of the
+// object and of its class factory, DllGetClassObject).
+bool sameGuid(REFIID a, REFIID b);
+
 class DisplayHal final : public IDisplayDevices,
                          public IDisplayDevice,
                          public IDriverInfo,

@@ -2,11 +2,8 @@
 // LockServer.
 #include "com/factory.h"
 
-#include "base/bytes.h"
 #include "com/display_hal.h"
 #include "com/module.h"
-
-static bool sameGuid(REFIID a, REFIID b) { return bytesEqual(&a, &b, sizeof(IID)); }
 
 void* DisplayHalFactory::operator new(size_t size) noexcept { return GlobalAlloc(GMEM_FIXED, (SIZE_T)size); }
 

@@ -2,7 +2,6 @@
 // DllGetClassObject and DllCanUnloadNow. Registration is in registration.cpp.
 #include "com/module.h"
 
-#include "base/bytes.h"
 #include "com/display_hal.h"
 #include "com/factory.h"
 
@@ -19,7 +18,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 // the caller its reference and our Release drops the construction one.
 extern "C" HRESULT STDMETHODCALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
-  if (!bytesEqual(&clsid, &CLSID_DisplayHal, sizeof(CLSID))) return CLASS_E_CLASSNOTAVAILABLE;
+  if (!sameGuid(clsid, CLSID_DisplayHal)) return CLASS_E_CLASSNOTAVAILABLE;
   DisplayHalFactory* factory = new DisplayHalFactory();
   if (factory == nullptr) return E_OUTOFMEMORY;
   HRESULT result = factory->QueryInterface(riid, ppv);

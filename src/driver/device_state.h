@@ -6,9 +6,10 @@
 #pragma once
 
 #include "base/bytes.h"
+#include "kvhal.h"
 #include "platform.h"
 
-const DWORD DEVICE_NAME_SIZE = 255;  // at most 254 characters
+const DWORD DEVICE_NAME_SIZE = KVHAL_DEVICE_NAME_SIZE;  // at most 254 characters
 const DWORD DRIVER_NODE_SIZE = 257;
 
 struct DeviceState {

@@ -38,24 +38,18 @@ void fillIdentityTable(BYTE* packet) {
   }
 }
 
-// Opens the driver's "Default" key (never creates it); false when there is
-// no driver node or the key does not open.
-bool openDriverDefaultKey(const DeviceState* device, RegistryKey& key) {
-  CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatDriverDefaultKey(path, device->DriverNode)) return false;
-  return key.OpenKey(path);
-}
-
 void storeGammaTable(const DeviceState* device, const BYTE* packet) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!openDriverDefaultKey(device, key)) return;
+  if (!openDriverDefaultKey(key, device->DriverNode)) return;
   key.WriteBinary(VALUE_GAMMA_TABLE, packet + GAMMA_STORED_OFFSET, GAMMA_STORED_SIZE);
   key.CloseKey();
 }
 
 void deleteStoredGammaTable(const DeviceState* device) {
-  CHAR path[REGISTRY_PATH_SIZE];
-  deleteValueFromKey(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_GAMMA_TABLE);
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  if (!openDriverDefaultKey(key, device->DriverNode)) return;
+  key.DeleteValue(VALUE_GAMMA_TABLE);
+  key.CloseKey();
 }
 
 }  // namespace

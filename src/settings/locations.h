@@ -24,7 +24,8 @@ extern const CHAR VALUE_BITS_PER_PIXEL[];     // "BitsPerPixel"
 
 // The driver's settings keys, formatted into zero-filled buffers of
 // REGISTRY_PATH_SIZE bytes. Each answers false when the key names no driver
-// (an empty DriverNode), in which case the caller must not open it.
+// (an empty DriverNode) and leaves the path empty, which RegistryKey opens
+// as no key.
 bool formatDriverDefaultKey(CHAR* path, const CHAR* driverNode);
 bool formatModeKey(CHAR* path, const CHAR* driverNode, DWORD bitsPerPixel, DWORD width, DWORD height);
 bool formatModeKeyDepth8(CHAR* path, const CHAR* driverNode, DWORD width, DWORD height);

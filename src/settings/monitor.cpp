@@ -58,6 +58,22 @@ void readMonitorText(HKEY key, const CHAR* name, CHAR* text) {
   if (result == ERROR_MORE_DATA) readCutText(key, name, text);
 }
 
+// Whether `text`, appended after a separator, names no key below the one it
+// follows: empty, or nothing but separators, it would address that key
+// itself.
+bool namesNoSubkey(const CHAR* text) {
+  while (*text == '\\') ++text;
+  return *text == 0;
+}
+
+// Forms `first` `second` `third` in `path` (MONITOR_PATH_SIZE bytes); false
+// when it does not fit: a cut path would name another key.
+bool formatMonitorPath(CHAR* path, const CHAR* first, const CHAR* second, const CHAR* third) {
+  path[0] = 0;
+  return appendText(path, MONITOR_PATH_SIZE, first) && appendText(path, MONITOR_PATH_SIZE, second) &&
+         appendText(path, MONITOR_PATH_SIZE, third);
+}
+
 // The hardware key of the first device node under "Config Manager\Enum"
 // whose "HardWareKey" begins with "MONITOR" (any case); false when there is
 // none or a node does not open.
@@ -78,22 +94,16 @@ bool findMonitorHardwareKey(CHAR* hardwareKey) {
 }
 
 // The monitor's class key path, from the "Driver" value of its hardware key.
-// A missing or empty "Driver" names no class key (appending it would address
-// the class root itself).
+// A missing "Driver", or one of nothing but separators, names no class key.
 bool readMonitorClassPath(const CHAR* hardwareKey, CHAR* classPath) {
   CHAR path[MONITOR_PATH_SIZE];
-  copyText(path, sizeof path, "Enum\\");
-  appendText(path, sizeof path, hardwareKey);
   HKEY key;
-  if (!openForRead(HKEY_LOCAL_MACHINE, path, &key)) return false;
+  if (!formatMonitorPath(path, "Enum\\", hardwareKey, "") || !openForRead(HKEY_LOCAL_MACHINE, path, &key))
+    return false;
   CHAR driver[MONITOR_TEXT_SIZE];
   readMonitorText(key, "Driver", driver);
   RegCloseKey(key);
-  if (driver[0] == 0) return false;
-  copyText(classPath, MONITOR_PATH_SIZE, CLASS_ROOT);
-  appendText(classPath, MONITOR_PATH_SIZE, "\\");
-  appendText(classPath, MONITOR_PATH_SIZE, driver);
-  return true;
+  return !namesNoSubkey(driver) && formatMonitorPath(classPath, CLASS_ROOT, "\\", driver);
 }
 
 bool readMonitorClassTexts(const CHAR* classPath, CHAR* description, CHAR* maxResolution) {
@@ -105,14 +115,13 @@ bool readMonitorClassTexts(const CHAR* classPath, CHAR* description, CHAR* maxRe
   return true;
 }
 
-// Whether the class key's subkey `suffix` ("\Modes", "\Modes\<mode>") opens.
+// Whether the class key's subkey `suffix` ("\Modes", "\Modes\<mode>") opens;
+// a path that does not fit is not opened.
 bool classSubkeyOpens(const CHAR* classPath, const CHAR* suffix, const CHAR* name) {
   CHAR path[MONITOR_PATH_SIZE];
-  copyText(path, sizeof path, classPath);
-  appendText(path, sizeof path, suffix);
-  appendText(path, sizeof path, name);
   HKEY key;
-  if (!openForRead(HKEY_LOCAL_MACHINE, path, &key)) return false;
+  if (!formatMonitorPath(path, classPath, suffix, name) || !openForRead(HKEY_LOCAL_MACHINE, path, &key))
+    return false;
   RegCloseKey(key);
   return true;
 }
@@ -148,17 +157,17 @@ HalResult getAdjustPair(const DeviceState* device, DWORD command, LONG* first, L
 }
 
 // The key and value name the geometry value goes under for the driver's
-// kind; false for a kind that keeps none. `keyUsable` is false when the
-// object names no driver node (the key is then skipped).
+// kind; false for a kind that keeps none. Without a driver node the path is
+// empty and the key is skipped.
 bool formatGeometryLocation(const DeviceState* device, int kind, DWORD width, DWORD height, BYTE refresh, CHAR* path,
-                            CHAR* name, bool* keyUsable) {
+                            CHAR* name) {
   if (kind == ESC_KIND_8888) {
-    *keyUsable = formatDriverDefaultKey(path, device->DriverNode);
+    formatDriverDefaultKey(path, device->DriverNode);
     formatGeometryValueName(name, width, height, refresh);
     return true;
   }
   if (kind == ESC_KIND_8889) {
-    *keyUsable = formatModeKeyDepth8(path, device->DriverNode, width, height);
+    formatModeKeyDepth8(path, device->DriverNode, width, height);
     formatGeometryDepth8ValueName(name, refresh);
     return true;
   }
@@ -175,7 +184,7 @@ void storeGeometry(const CHAR* path, const CHAR* name, const AdjustPairs& pairs)
   clearBytes(content, sizeof content);
   wsprintfA(content, "mon0,%d,%d,%d,%d", (int)pairs.aFirst, (int)pairs.aSecond, (int)pairs.bFirst,
             (int)pairs.bSecond);
-  writeTextToKey(path, true, name, content, sizeof content);
+  writeTextToKey(path, name, content, sizeof content);
 }
 
 // Sets pair A (command 15) or B (command 17): the registry is written before
@@ -194,11 +203,10 @@ HalResult setAdjustPair(const DeviceState* device, IViewport* viewport, IMonitor
   if (other != HAL_OK) return HAL_FAIL;
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
-  bool keyUsable = false;
-  if (!formatGeometryLocation(device, kind, width, height, refresh, path, name, &keyUsable)) return HAL_FAIL;
+  if (!formatGeometryLocation(device, kind, width, height, refresh, path, name)) return HAL_FAIL;
   AdjustPairs pairs = pairA ? AdjustPairs{first, second, otherFirst, otherSecond}
                             : AdjustPairs{otherFirst, otherSecond, first, second};
-  if (keyUsable) storeGeometry(path, name, pairs);
+  storeGeometry(path, name, pairs);
   BYTE packet[MOA0_PACKET_SIZE];
   beginPacket(packet, sizeof packet, pairA ? CMD_SET_ADJUST_A : CMD_SET_ADJUST_B, TAG_MOA0);
   writeU32le(packet, MOA0_FIRST_OFFSET, (DWORD)first);
@@ -222,8 +230,10 @@ HalResult getMonitorInfo(MonitorInfoRecord* record) {
   CHAR maxResolution[MONITOR_TEXT_SIZE];
   if (!readMonitorClassTexts(classPath, description, maxResolution)) return HAL_MODE_FAILED;
   if (!classSubkeyOpens(classPath, "\\Modes", "")) return HAL_OK;  // no mode list: Valid stays 0
-  // An empty "MaxResolution" names no mode subkey.
-  if (maxResolution[0] == 0 || !classSubkeyOpens(classPath, "\\Modes\\", maxResolution)) return HAL_MODE_FAILED;
+  // A "MaxResolution" that is empty or nothing but separators names no mode
+  // subkey.
+  if (namesNoSubkey(maxResolution) || !classSubkeyOpens(classPath, "\\Modes\\", maxResolution))
+    return HAL_MODE_FAILED;
   fillMonitorRecord(record, description, maxResolution);
   return HAL_OK;
 }

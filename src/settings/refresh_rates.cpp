@@ -29,8 +29,8 @@ bool isSpecialRate(LONG rate) { return rate == 0 || rate == -1; }
 
 // Reads one text value of an existing key into `text` (REGISTRY_TEXT_SIZE
 // bytes); false, with the default text, when the key does not open.
-bool readKeyText(const CHAR* path, bool pathUsable, const CHAR* valueName, CHAR* text, const CHAR* defaultText) {
-  return readTextFromKey(path, pathUsable, valueName, text, REGISTRY_TEXT_SIZE, defaultText);
+bool readKeyText(const CHAR* path, const CHAR* valueName, CHAR* text, const CHAR* defaultText) {
+  return readTextFromKey(path, valueName, text, REGISTRY_TEXT_SIZE, defaultText);
 }
 
 // The output list: 0, -1, then the rates.
@@ -84,10 +84,10 @@ HalResult enumRatesFromModeKeys(const DeviceState* device, IDisplayModes* modes,
   modes->GetCurrentMode(&width, &height, &depth);
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  bool usable = formatModeKey(path, device->DriverNode, depth, width, height);
-  if (readKeyText(path, usable, nullptr, text, "") && text[0] == 0) {
-    usable = formatModeKeyDepth8(path, device->DriverNode, width, height);
-    readKeyText(path, usable, nullptr, text, "");
+  formatModeKey(path, device->DriverNode, depth, width, height);
+  if (readKeyText(path, nullptr, text, "") && text[0] == 0) {
+    formatModeKeyDepth8(path, device->DriverNode, width, height);
+    readKeyText(path, nullptr, text, "");
   }
   if (text[0] == 0) return HAL_OK;  // no list: not even the two special entries
   DWORD listed[MAX_LISTED_RATES];
@@ -97,7 +97,7 @@ HalResult enumRatesFromModeKeys(const DeviceState* device, IDisplayModes* modes,
 
 HalResult storedRateFromDisplaySettings(LONG* storedChoice) {
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(DISPLAY_SETTINGS_KEY, true, VALUE_REFRESH_RATE, text, "0");
+  readKeyText(DISPLAY_SETTINGS_KEY, VALUE_REFRESH_RATE, text, "0");
   *storedChoice = parseDecimal(text);
   return HAL_SAFE_MODE;
 }
@@ -107,7 +107,8 @@ HalResult storedRateFromDisplaySettings(LONG* storedChoice) {
 HalResult getRefreshKind1(const DeviceState* device, LONG* storedChoice, LONG* rateInEffect) {
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, text, "");
+  formatDriverDefaultKey(path, device->DriverNode);
+  readKeyText(path, VALUE_REFRESH_RATE, text, "");
   LONG stored = parseDecimal(text);
   BYTE refresh = 0;
   if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
@@ -125,9 +126,12 @@ HalResult getRefreshKind2(const DeviceState* device, IDisplayModes* modes, IView
   viewport->GetViewportSize(&width, &height);
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR text[REGISTRY_TEXT_SIZE];
-  readKeyText(path, formatModeKey(path, device->DriverNode, depth, width, height), VALUE_REFRESH_RATE, text, "");
-  if (text[0] == 0)
-    readKeyText(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, text, "");
+  formatModeKey(path, device->DriverNode, depth, width, height);
+  readKeyText(path, VALUE_REFRESH_RATE, text, "");
+  if (text[0] == 0) {
+    formatDriverDefaultKey(path, device->DriverNode);
+    readKeyText(path, VALUE_REFRESH_RATE, text, "");
+  }
   *storedChoice = parseDecimal(text);
   BYTE refresh = 0;
   if (!queryCurrentRefresh(device, &refresh)) return HAL_FAIL;
@@ -138,12 +142,10 @@ HalResult getRefreshKind2(const DeviceState* device, IDisplayModes* modes, IView
 // Kind 1: the rate per viewport resolution and as the last choice; 0 and -1
 // only remove the per-resolution rate.
 void storeRateKind1(const DeviceState* device, LONG rate, DWORD width, DWORD height, const CHAR* rateText) {
-  CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
-  if (!formatDriverDefaultKey(path, device->DriverNode)) return;
   formatResolutionValueName(name, width, height);
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
+  if (!openDriverDefaultKey(key, device->DriverNode)) return;
   if (isSpecialRate(rate)) {
     key.DeleteValue(name);
   } else {
@@ -158,14 +160,15 @@ void storeRateKind1(const DeviceState* device, LONG rate, DWORD width, DWORD hei
 void storeRateKind2(const DeviceState* device, LONG rate, DWORD width, DWORD height, DWORD depth,
                     const CHAR* rateText) {
   CHAR path[REGISTRY_PATH_SIZE];
+  if (isSpecialRate(rate)) {
+    formatDriverDefaultKey(path, device->DriverNode);
+    writeTextToKey(path, VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
+  }
+  formatModeKey(path, device->DriverNode, depth, width, height);
   if (isSpecialRate(rate))
-    writeTextToKey(path, formatDriverDefaultKey(path, device->DriverNode), VALUE_REFRESH_RATE, rateText,
-                 RATE_TEXT_LENGTH);
-  bool modeKey = formatModeKey(path, device->DriverNode, depth, width, height);
-  if (isSpecialRate(rate))
-    deleteValueFromKey(path, modeKey, VALUE_REFRESH_RATE);
+    deleteValueFromKey(path, VALUE_REFRESH_RATE);
   else
-    writeTextToKey(path, modeKey, VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
+    writeTextToKey(path, VALUE_REFRESH_RATE, rateText, RATE_TEXT_LENGTH);
 }
 
 // The geometry values of one resolution for every rate, from an open key:
@@ -183,10 +186,8 @@ void deleteGeometryValuesOfAllRates(RegistryKey& key, DWORD width, DWORD height,
 
 // Kind 2's geometry place: Modes 8 of the resolution, every rate.
 void clearDepth8KeyGeometry(const DeviceState* device, DWORD width, DWORD height) {
-  CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatModeKeyDepth8(path, device->DriverNode, width, height)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
+  if (!openDriverModeKey(key, device->DriverNode, 8, width, height)) return;
   deleteGeometryValuesOfAllRates(key, width, height, true);
   key.CloseKey();
 }
@@ -214,10 +215,8 @@ void readDisplaySettingsMode(DWORD* width, DWORD* height, DWORD* depth) {
 // Kind 1's place, in one opening of "Default": the choice back to "0", the
 // per-resolution rate and the geometry values of every rate removed.
 void clearDefaultKeyValues(const DeviceState* device, DWORD width, DWORD height, const CHAR* resolutionName) {
-  CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatDriverDefaultKey(path, device->DriverNode)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
+  if (!openDriverDefaultKey(key, device->DriverNode)) return;
   key.WriteText(VALUE_REFRESH_RATE, "0", CLEARED_RATE_LENGTH);
   key.DeleteValue(resolutionName);
   deleteGeometryValuesOfAllRates(key, width, height, false);
@@ -227,10 +226,8 @@ void clearDefaultKeyValues(const DeviceState* device, DWORD width, DWORD height,
 // Kind 2's place: the mode key's per-resolution value and its stored choice,
 // which must not survive the recovery either.
 void clearModeKeyRate(const DeviceState* device, DWORD width, DWORD height, DWORD depth, const CHAR* resolutionName) {
-  CHAR path[REGISTRY_PATH_SIZE];
-  if (!formatModeKey(path, device->DriverNode, depth, width, height)) return;
   RegistryKey key(HKEY_LOCAL_MACHINE);
-  if (!key.OpenKey(path)) return;
+  if (!openDriverModeKey(key, device->DriverNode, depth, width, height)) return;
   key.DeleteValue(resolutionName);
   key.DeleteValue(VALUE_REFRESH_RATE);
   key.CloseKey();
@@ -315,13 +312,14 @@ HalResult resetRefreshRate(const DeviceState* device, IViewport* viewport, IMoni
   CHAR path[REGISTRY_PATH_SIZE];
   CHAR name[REGISTRY_VALUE_NAME_SIZE];
   if (kind == ESC_KIND_8888) {
+    formatDriverDefaultKey(path, device->DriverNode);
     formatGeometryValueName(name, width, height, refresh);
-    deleteValueFromKey(path, formatDriverDefaultKey(path, device->DriverNode), name);
   } else if (kind == ESC_KIND_8889) {
+    formatModeKeyDepth8(path, device->DriverNode, width, height);
     formatGeometryDepth8ValueName(name, refresh);
-    deleteValueFromKey(path, formatModeKeyDepth8(path, device->DriverNode, width, height), name);
   } else {
     return HAL_FAIL;
   }
+  deleteValueFromKey(path, name);
   return monitor->SetRefreshRate((flags & PF_BUILD_950) ? 0 : (LONG)refresh);
 }

@@ -1,14 +1,13 @@
 #include "settings/registry_key.h"
 
 #include "base/text.h"
+#include "settings/locations.h"
 
 RegistryKey::RegistryKey(HKEY root) : root_(root), openKey_(nullptr) {}
 
-RegistryKey::~RegistryKey() {}
-
 bool RegistryKey::OpenKey(const CHAR* path) {
   openKey_ = nullptr;
-  return RegOpenKeyA(root_, path, &openKey_) == ERROR_SUCCESS;
+  return path[0] != 0 && RegOpenKeyA(root_, path, &openKey_) == ERROR_SUCCESS;
 }
 
 bool RegistryKey::CreateKey(const CHAR* path) {
@@ -47,10 +46,20 @@ bool RegistryKey::DeleteValue(const CHAR* valueName) {
   return RegDeleteValueA(openKey_, valueName) == ERROR_SUCCESS;
 }
 
-bool readTextFromKey(const CHAR* path, bool usable, const CHAR* valueName, CHAR* text, DWORD size,
-                     const CHAR* defaultText) {
+bool openDriverDefaultKey(RegistryKey& key, const CHAR* driverNode) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  formatDriverDefaultKey(path, driverNode);
+  return key.OpenKey(path);
+}
+
+bool openDriverModeKey(RegistryKey& key, const CHAR* driverNode, DWORD bitsPerPixel, DWORD width, DWORD height) {
+  CHAR path[REGISTRY_PATH_SIZE];
+  formatModeKey(path, driverNode, bitsPerPixel, width, height);
+  return key.OpenKey(path);
+}
+
+bool readTextFromKey(const CHAR* path, const CHAR* valueName, CHAR* text, DWORD size, const CHAR* defaultText) {
   copyText(text, size, defaultText);
-  if (!usable) return false;
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return false;
   key.ReadText(valueName, text, size, defaultText);
@@ -58,16 +67,14 @@ bool readTextFromKey(const CHAR* path, bool usable, const CHAR* valueName, CHAR*
   return true;
 }
 
-void writeTextToKey(const CHAR* path, bool usable, const CHAR* valueName, const void* data, DWORD length) {
-  if (!usable) return;
+void writeTextToKey(const CHAR* path, const CHAR* valueName, const void* data, DWORD length) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
   key.WriteText(valueName, data, length);
   key.CloseKey();
 }
 
-void deleteValueFromKey(const CHAR* path, bool usable, const CHAR* valueName) {
-  if (!usable) return;
+void deleteValueFromKey(const CHAR* path, const CHAR* valueName) {
   RegistryKey key(HKEY_LOCAL_MACHINE);
   if (!key.OpenKey(path)) return;
   key.DeleteValue(valueName);

@@ -70,11 +70,11 @@ void storeViewportSize(const DeviceState* device, IDisplayModes* modes, DWORD wi
   wsprintfA(content, "vpd0,%d,%d", (int)width, (int)height);
   DWORD modeWidth, modeHeight, modeDepth;
   modes->GetCurrentMode(&modeWidth, &modeHeight, &modeDepth);
-  bool usable = formatDriverDefaultKey(path, device->DriverNode);
+  formatDriverDefaultKey(path, device->DriverNode);
   if (width == modeWidth && height == modeHeight)
-    deleteValueFromKey(path, usable, VALUE_VIEWPORT_SIZE);
+    deleteValueFromKey(path, VALUE_VIEWPORT_SIZE);
   else
-    writeTextToKey(path, usable, VALUE_VIEWPORT_SIZE, content, sizeof content);
+    writeTextToKey(path, VALUE_VIEWPORT_SIZE, content, sizeof content);
 }
 
 }  // namespace

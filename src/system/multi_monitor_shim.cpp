@@ -2,38 +2,32 @@
 
 #include "system/user32_lookup.h"
 
-MultiMonitorShim g_multiMonitorShim = {false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+MultiMonitorShim g_multiMonitorShim = {false, nullptr, nullptr};
 
 namespace {
 
-// The shim's slots and the names they are looked up by, in look-up order.
+// The names looked up, in look-up order; the first and the last are kept.
 const CHAR* const SHIM_FUNCTION_NAMES[] = {
     "GetSystemMetrics", "MonitorFromWindow", "MonitorFromRect",    "MonitorFromPoint",
     "EnumDisplayMonitors", "GetMonitorInfoA", "EnumDisplayDevicesA",
 };
 const DWORD SHIM_FUNCTION_COUNT = sizeof SHIM_FUNCTION_NAMES / sizeof SHIM_FUNCTION_NAMES[0];
 
-FARPROC* shimSlot(DWORD index) {
-  static FARPROC* const slots[SHIM_FUNCTION_COUNT] = {
-      &g_multiMonitorShim.getSystemMetrics, &g_multiMonitorShim.monitorFromWindow,
-      &g_multiMonitorShim.monitorFromRect,  &g_multiMonitorShim.monitorFromPoint,
-      &g_multiMonitorShim.enumDisplayMonitors, &g_multiMonitorShim.getMonitorInfo,
-      &g_multiMonitorShim.enumDisplayDevices,
-  };
-  return slots[index];
-}
-
 void clearShim() {
-  for (DWORD i = 0; i < SHIM_FUNCTION_COUNT; ++i) *shimSlot(i) = nullptr;
+  g_multiMonitorShim.getSystemMetrics = nullptr;
+  g_multiMonitorShim.enumDisplayDevices = nullptr;
 }
 
 bool lookUpShimFunctions() {
   HMODULE user32 = GetModuleHandleA(USER32_MODULE);
   if (user32 == nullptr) return false;
+  FARPROC found = nullptr;
   for (DWORD i = 0; i < SHIM_FUNCTION_COUNT; ++i) {
-    *shimSlot(i) = GetProcAddress(user32, SHIM_FUNCTION_NAMES[i]);
-    if (*shimSlot(i) == nullptr) return false;
+    found = GetProcAddress(user32, SHIM_FUNCTION_NAMES[i]);
+    if (found == nullptr) return false;
+    if (i == 0) g_multiMonitorShim.getSystemMetrics = found;
   }
+  g_multiMonitorShim.enumDisplayDevices = found;
   return true;
 }
 

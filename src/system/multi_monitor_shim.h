@@ -5,18 +5,14 @@
 
 #include "platform.h"
 
-// All seven pointers are null when any is missing or the virtual screen is
-// implausible.
+// All seven functions are looked up, and all must be there; the library
+// calls two of them, whose pointers are kept. Both are null when any of the
+// seven is missing or the virtual screen is implausible.
 typedef INT(WINAPI* GetSystemMetricsFunction)(INT);
 typedef BOOL(WINAPI* EnumDisplayDevicesFunction)(LPCSTR, DWORD, PDISPLAY_DEVICEA, DWORD);
 struct MultiMonitorShim {
   bool initialised;
   FARPROC getSystemMetrics;
-  FARPROC monitorFromWindow;
-  FARPROC monitorFromRect;
-  FARPROC monitorFromPoint;
-  FARPROC enumDisplayMonitors;
-  FARPROC getMonitorInfo;
   FARPROC enumDisplayDevices;
 };
 extern MultiMonitorShim g_multiMonitorShim;  // zero at load

@@ -1,21 +1,14 @@
-// The seven interfaces of one DisplayHal, as a client holds them. Uses the
-// public header only.
+// The seven interfaces of one DisplayHal, as a client holds them, with the
+// ways the tests make the object. Uses the public header only.
 #pragma once
 
+#include "interfaces.h"
 #include "kvhal.h"
 
 namespace support {
 
-struct Session {
+struct Session : client::Interfaces {
   typedef HRESULT(STDMETHODCALLTYPE* GetClassObject)(REFCLSID clsid, REFIID iid, void** object);
-
-  IDisplayDevices* devices = nullptr;
-  IDisplayDevice* device = nullptr;
-  IDriverInfo* info = nullptr;
-  IDisplayModes* modes = nullptr;
-  IViewport* viewport = nullptr;
-  IMonitorSettings* monitor = nullptr;
-  IGammaRamp* gamma = nullptr;
 
   Session() = default;
   Session(const Session&) = delete;
@@ -34,9 +27,9 @@ struct Session {
   HRESULT coCreateInstance();
 #endif
   // The other six interfaces from `devices` by QueryInterface.
-  bool queryOthers();
+  bool queryOthers() { return client::queryOthers(*this); }
   // Releases every interface held and clears the pointers.
-  void release();
+  void release() { client::releaseInterfaces(*this); }
 };
 
 }  // namespace support

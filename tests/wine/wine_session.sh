@@ -21,6 +21,9 @@
 #               real DLL bound to the emulated machine) and by the host kvctl
 #               HOST: the same output and exit status, the same folders after
 #               each command
+#   kvctl_rates EXE HOST
+#               kvctl.exe --machine on a folder made by the host kvctl HOST
+#               whose mode in effect lists "60,,85": the rates it offers
 #   program EXE [case] [FILE...]
 #               run another test program of the windows build, the files
 #               given as Windows paths
@@ -201,6 +204,28 @@ case "$step" in
     done <"$(dirname "$0")/kvctl_commands.txt"
     echo "kvctl_machine: $((count - failed)) passed, $failed failed"
     [ "$count" -gt 0 ] && [ "$failed" = 0 ]
+    exit
+    ;;
+  kvctl_rates)
+    exe="$name" host="${6:-}"
+    work="$(mktemp -d)"
+    trap 'rm -f "$output"; rm -rf "$work"' EXIT
+    "$host" machine new "$work/m" >/dev/null || { echo "FAIL: the host kvctl cannot make a machine"; exit 1; }
+    # Display1's mode in effect, 1024x768x16, with an empty item in its list.
+    perl -0pi -e 's/(\\Modes\\16\\1024,768\]\r\n\@=)"60,75,85"/$1"60,,85"/ or die' "$work/m/registry.reg" ||
+      { echo "FAIL: no rate list of 1024x768x16 in the machine folder"; exit 1; }
+    rates() {  # rates EXPECTED: kvctl.exe refresh offers EXPECTED
+      (cd "$work" && timeout -k 10 "$LIMIT" wine "$exe" --machine m refresh) 2>/dev/null | tr -d '\r' >"$output"
+      grep -qx "Offered        $1 Hz (and default, optimal)" "$output" && { echo "offered: $1"; return 0; }
+      echo "FAIL: kvctl.exe refresh should offer $1 Hz"
+      cat "$output"
+      return 1
+    }
+    # The stored choice, 75, is offered with the listed rates; 0 is no rate.
+    rates "60, 75, 85" || exit 1
+    (cd "$work" && timeout -k 10 "$LIMIT" wine "$exe" --machine m refresh set 85 >/dev/null 2>&1) ||
+      { echo "FAIL: kvctl.exe refresh set 85"; exit 1; }
+    rates "60, 85"
     exit
     ;;
   program)

@@ -5,6 +5,8 @@
 #define COBJMACROS
 #include "session.h"
 
+#include "result_names.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -26,15 +28,8 @@ static DisplayModeRecord g_modes[KVHAL_MAX_MODES];
 static ResolutionRecord g_resolutions[KVHAL_MAX_RESOLUTIONS];
 
 static const char* result_name(HalResult result) {
-  switch (result) {
-    case HAL_OK: return "HAL_OK";
-    case HAL_MODE_FAILED: return "HAL_MODE_FAILED";
-    case HAL_FAIL: return "HAL_FAIL";
-    case HAL_BAD_FLAGS: return "HAL_BAD_FLAGS";
-    case HAL_RESTART: return "HAL_RESTART";
-    case HAL_SAFE_MODE: return "HAL_SAFE_MODE";
-    default: return "(not a HalResult)";
-  }
+  const char* name = kvhal_result_name(result);
+  return name ? name : "(not a HalResult)";
 }
 
 /* One line per call: its name, its result and what it gave (printf form;

@@ -3,8 +3,9 @@
 // escape kind, a monitor, driver files and settings keys): list the devices,
 // open the primary display, show every setting it reports, close.
 //
-// It reaches the library only as a client does, through kvhal.h (the seven
-// interfaces held in the client session of tests/support); the emulated
+// It reaches the library only as a client does, through kvhal.h and the
+// client layer (tools/client: the seven interfaces, the offered rates, the
+// result names; the object made by the session of tests/support); the emulated
 // machine is set up through its own test API. On the host the library is
 // linked in; the Windows build runs the real KVHal.dll found beside the
 // program, bound to the emulated machine (binder/), so both print the same
@@ -25,6 +26,8 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
+#include "refresh_rates.h"
+#include "result_names.h"
 #include "support/session.h"
 #if defined(_WIN32)
 #include "binding.h"
@@ -58,15 +61,8 @@ bool openLibrary() { return true; }
 #endif
 
 const char* resultName(HalResult result) {
-  switch (result) {
-    case HAL_OK: return "HAL_OK";
-    case HAL_MODE_FAILED: return "HAL_MODE_FAILED";
-    case HAL_FAIL: return "HAL_FAIL";
-    case HAL_BAD_FLAGS: return "HAL_BAD_FLAGS";
-    case HAL_RESTART: return "HAL_RESTART";
-    case HAL_SAFE_MODE: return "HAL_SAFE_MODE";
-    default: return "unknown result";
-  }
+  const char* name = kvhal_result_name(result);
+  return name ? name : "unknown result";
 }
 
 std::string notAnswered(HalResult result) { return std::string("(not available: ") + resultName(result) + ")"; }
@@ -167,11 +163,12 @@ void showRefreshRates(Session& hal) {
   LONG rates[KVHAL_MAX_REFRESH_RATES];
   DWORD count = 0;
   HalResult listed = hal.monitor->EnumRefreshRates(&count, rates);
-  std::vector<std::string> offered;
-  for (DWORD i = 0; i < count && i < KVHAL_MAX_REFRESH_RATES; ++i) offered.push_back(rateText(rates[i]));
-  field("Offered", listed == HAL_OK ? joined(offered) : notAnswered(listed));
   LONG stored = 0, inEffect = 0;
   HalResult read = hal.monitor->GetRefreshRate(&stored, &inEffect);
+  client::OfferedRates hertz = client::offeredRates(rates, listed == HAL_OK ? count : 0, read == HAL_OK ? stored : 0);
+  std::vector<std::string> offered = {rateText(0), rateText(-1)};
+  for (int i = 0; i < hertz.count; ++i) offered.push_back(rateText(hertz.hertz[i]));
+  field("Offered", listed == HAL_OK ? joined(offered) : notAnswered(listed));
   if (read != HAL_OK) {
     field("Stored choice", notAnswered(read));
     return;

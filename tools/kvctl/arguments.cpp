@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "commands.h"
+#include "failures.h"
 #include "file_system.h"
 #include "gamma_file.h"
 

@@ -9,8 +9,7 @@
 //   windows  the real system: CoCreateInstance of the registered KVHal.dll;
 //            with --machine, the KVHal.dll beside kvctl.exe bound to the
 //            emulated machine of that folder, through the host backend.
-// Each build links its own openBackend (host_backend.cpp or
-// windows_backend.cpp).
+// openBackend (backend.cpp) chooses between them.
 #pragma once
 
 #include <memory>
@@ -94,5 +93,18 @@ class Backend {
 // ignores them). Returns null with a message when the machine cannot be
 // loaded.
 std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error);
+
+// The emulated machine kept in a folder (host/host_backend.cpp), in both
+// builds.
+std::unique_ptr<Backend> openMachineBackend(const GlobalOptions& options, std::string* error);
+
+#if defined(_WIN32)
+// kvctl.exe only (windows/windows_backend.cpp): the real system, the object
+// from the registered KVHal.dll.
+std::unique_ptr<Backend> openSystemBackend();
+// Before the machine backend in kvctl.exe: the KVHal.dll beside it, bound to
+// the emulated machine. False with a message.
+bool bindLibraryToMachine(std::string* error);
+#endif
 
 }  // namespace kvctl

@@ -34,13 +34,12 @@ struct Command {
   std::shared_ptr<bool> dryRun = nullptr;
 };
 
-enum class Effect { Reads, Changes };
+// A command that runs on its own, and one that needs a session but no open
+// device.
+Command aloneCommand(CLI::App* app, std::function<void()> run);
+Command sessionCommand(CLI::App* app, std::function<void(Session&)> run);
 
-// Usage errors found after parsing (a malformed WIDTHxHEIGHT, a gamma out of
-// range): the message and the command's usage.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+enum class Effect { Reads, Changes };
 
 using CommandList = std::vector<Command>;
 
@@ -60,9 +59,14 @@ void addMonitorCommands(CLI::App& app, CommandList& commands);
 void addGammaCommands(CLI::App& app, CommandList& commands);
 void addInfoCommands(CLI::App& app, CommandList& commands);
 void addProfileCommands(CLI::App& app, CommandList& commands);
-// machine, registry, trace: on the emulated machine only (on Windows they say
-// so). In the backend's sources.
+// machine, registry, trace: on the emulated machine only
+// (host/host_commands.cpp, in both builds).
 void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
+#if defined(_WIN32)
+// kvctl.exe: the machine commands from `first` on but `machine new` say that
+// they need --machine when it is not given (windows/windows_backend.cpp).
+void requireMachineFolder(CommandList& commands, size_t first, GlobalOptions& options);
+#endif
 // completion bash, man: made from the commands registered on `app` before.
 void addDocumentCommands(CLI::App& app, CommandList& commands);
 

@@ -37,6 +37,12 @@ struct CommandError : std::runtime_error {
   int status;
 };
 
+// Usage errors found after parsing (a malformed WIDTHxHEIGHT, a gamma out of
+// range): the message and the command's usage.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // What kvctl knows about the device when a method fails.
 struct FailureContext {
   std::string device;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "interfaces.h"
 #include "kvhal.h"
 
 namespace kvctl {
@@ -77,18 +78,12 @@ class Hal {
 
   Backend& backend_;
   IUnknown* unknown_ = nullptr;
-  IDisplayDevices* devices_ = nullptr;
-  IDisplayDevice* device_ = nullptr;
-  IDriverInfo* info_ = nullptr;
-  IDisplayModes* modes_ = nullptr;
-  IViewport* viewport_ = nullptr;
-  IMonitorSettings* monitor_ = nullptr;
-  IGammaRamp* gamma_ = nullptr;
+  client::Interfaces held_;
   bool skipChanges_ = false;
   std::vector<std::string> skipped_;
 };
 
-// "HAL_OK", "HAL_FAIL", ... or the number.
+// "HAL_OK", "HAL_FAIL", ... (the client layer's names) or the number.
 std::string halResultName(HalResult result);
 
 }  // namespace kvctl

@@ -17,13 +17,6 @@ target_link_libraries(kvctl_machine_folder PUBLIC kvhal_emu kernel32)
 set(KVCTL_EXE_SOURCES ${KVCTL_MAIN} ${KVCTL_COMMON_SOURCES} ${KVCTL_WINDOWS_SOURCES} ${KVCTL_EMULATED_SOURCES})
 list(REMOVE_ITEM KVCTL_EXE_SOURCES ${KVCTL_FOLDER_SOURCES})
 add_executable(kvctl ${KVCTL_EXE_SOURCES} $<TARGET_OBJECTS:kvhal_win9x>)
-# The host backend and machine commands serve --machine; the Windows backend
-# (windows_backend.cpp) owns the seam's two functions and hands over to them
-# under these names.
-set_source_files_properties(${KVCTL_DIR}/host/host_backend.cpp PROPERTIES
-  COMPILE_DEFINITIONS openBackend=openEmulatedBackend)
-set_source_files_properties(${KVCTL_DIR}/host/host_commands.cpp PROPERTIES
-  COMPILE_DEFINITIONS addMachineCommands=addEmulatedMachineCommands)
 set_target_properties(kvctl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvctl PRIVATE ${KVCTL_DIR} ${KVCTL_DIR}/host ${PROJECT_SOURCE_DIR}/include)
 target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
@@ -31,4 +24,4 @@ target_include_directories(kvctl SYSTEM PRIVATE ${KVCTL_HEADERS_DIR})
 # Windows 95 and 98 do not have.
 target_compile_definitions(kvctl PRIVATE CLI11_HAS_FILESYSTEM=0)
 target_link_options(kvctl PRIVATE -static -s)
-target_link_libraries(kvctl PRIVATE kvctl_machine_folder kvhal_binder ole32 uuid user32 advapi32 kernel32)
+target_link_libraries(kvctl PRIVATE kvhal_client kvctl_machine_folder kvhal_binder ole32 uuid user32 advapi32 kernel32)

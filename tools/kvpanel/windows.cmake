@@ -19,7 +19,7 @@ target_link_options(kvpanel PRIVATE
   -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
   -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 # libuuid gives IID_IUnknown; libgcc the compiler helpers; then the system DLLs.
-target_link_libraries(kvpanel PRIVATE uuid gcc comctl32 ole32 user32 gdi32 advapi32 kernel32)
+target_link_libraries(kvpanel PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 advapi32 kernel32)
 
 # kvpanel_machine.exe: the same model, window code and resources on the
 # registered KVHal.dll bound to an emulated machine folder (emulated/; the
@@ -41,5 +41,5 @@ if(TARGET kvhal_binder)
                              ${PROJECT_SOURCE_DIR}/include)
   target_compile_options(kvpanel_machine PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
   target_link_options(kvpanel_machine PRIVATE -static -s)
-  target_link_libraries(kvpanel_machine PRIVATE kvctl_machine_folder kvhal_binder uuid comctl32 ole32 user32 gdi32 advapi32 kernel32)
+  target_link_libraries(kvpanel_machine PRIVATE kvhal_client kvctl_machine_folder kvhal_binder uuid comctl32 ole32 user32 gdi32 advapi32 kernel32)
 endif()

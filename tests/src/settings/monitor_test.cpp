@@ -163,6 +163,10 @@ TEST_F(MonitorInfoTest, AHardwareKeyWithoutDriverOpensNoClassKey) {
          emu::addMonitor(r, monitorWith([](auto& m) { m.driver.reset(); }));
          r.setText(HKEY_LOCAL_MACHINE, kEnumKey, "Driver", "");
        }},
+      {"a Driver of one separator",
+       [](emu::Registry& r) { emu::addMonitor(r, monitorWith([](auto& m) { m.driver = "\\"; })); }},
+      {"a Driver of two separators",
+       [](emu::Registry& r) { emu::addMonitor(r, monitorWith([](auto& m) { m.driver = "\\\\"; })); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -180,6 +184,39 @@ TEST_F(MonitorInfoTest, AHardwareKeyWithoutDriverOpensNoClassKey) {
     EXPECT_NE(std::string::npos, opens[2].find(kEnumKey)) << "the last key opened is the hardware key: " << opens[2];
     for (const std::string& open : opens) EXPECT_EQ(std::string::npos, open.find("Services\\Class")) << open;
     EXPECT_EQ(3, emu::machine().callCount("RegCloseKey"));
+  }
+}
+
+// A "MaxResolution" of nothing but separators names no mode key, and a mode
+// path over 255 characters does not fit: neither is opened, though the
+// "Modes" key itself and the key a cut path names would answer.
+TEST_F(MonitorInfoTest, AModePathThatNamesNoKeyOrDoesNotFitIsNotOpened) {
+  const std::string kLongDriver = "MONITOR\\" + std::string(100, 'X');
+  const std::string kLongMode = "1280,1024" + std::string(118, 'x');  // the path: 282 characters
+  const std::string kModes = emu::driverClassKey(kLongDriver) + "\\Modes\\";
+  const std::string kCutMode = kLongMode.substr(0, 255 - kModes.size());
+  struct Case {
+    const char* label;
+    std::string driver, maxResolution;
+    std::vector<std::string> modes;
+  } cases[] = {
+      {"a separator", "MONITOR\\0000", "\\", {"1280,1024"}},
+      {"two separators", "MONITOR\\0000", "\\\\", {"1280,1024"}},
+      {"a path cut to 255 characters would name a key", kLongDriver, kLongMode, {kCutMode}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    build(emu::MachineBuilder());
+    emu::addMonitor(registry(), monitorWith([&](auto& m) {
+      m.driver = c.driver, m.maxResolution = c.maxResolution, m.modes = c.modes;
+    }));
+    MonitorInfoRecord record;
+    EXPECT_EQ(HAL_MODE_FAILED, getInfo(&record));
+    EXPECT_TRUE(allZero(record));
+    std::vector<std::string> opens = emu::machine().actions("RegOpenKeyExA");
+    ASSERT_EQ(5u, opens.size()) << "no key after the Modes key is opened: " << emu::machine().actionsText();
+    EXPECT_NE(std::string::npos, opens[4].find("\\Modes\",0x20019)=0")) << opens[4];
+    EXPECT_EQ(5, emu::machine().callCount("RegCloseKey"));
   }
 }
 

@@ -132,6 +132,19 @@ TEST_F(RegistryKeyTest, OpenKeyNeverCreatesCreateKeyCreatesThePath) {
   EXPECT_EQ(emu::machine().callCount("RegCreateKeyA"), 1);
 }
 
+// An empty path, what a formatter leaves without a driver node, would open
+// the root itself: nothing is asked of the registry.
+TEST_F(RegistryKeyTest, AnEmptyPathOpensNoKey) {
+  RegistryKey key(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(key.OpenKey(""));
+  CHAR text[16];
+  EXPECT_FALSE(readTextFromKey("", "RefreshRate", text, sizeof text, "0"));
+  EXPECT_STREQ(text, "0");
+  writeTextToKey("", "RefreshRate", "75", 3);
+  deleteValueFromKey("", "RefreshRate");
+  EXPECT_TRUE(emu::machine().trace().empty()) << emu::machine().actionsText();
+}
+
 TEST_F(RegistryKeyTest, AClosedKeyCanBeOpenedAgainElsewhere) {
   registry().setText(HKEY_LOCAL_MACHINE, kKey, "Name", "first");
   registry().setText(HKEY_LOCAL_MACHINE, "Software\\Other", "Name", "second");

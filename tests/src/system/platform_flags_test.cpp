@@ -22,10 +22,9 @@ const char* const kShimNames[] = {"GetSystemMetrics", "MonitorFromWindow",   "Mo
                                   "MonitorFromPoint", "EnumDisplayMonitors", "GetMonitorInfoA",
                                   "EnumDisplayDevicesA"};
 
+// The two pointers the shim keeps, of the seven it looks up.
 std::vector<FARPROC> shimPointers() {
-  const MultiMonitorShim& s = g_multiMonitorShim;
-  return {s.getSystemMetrics,    s.monitorFromWindow, s.monitorFromRect,   s.monitorFromPoint,
-          s.enumDisplayMonitors, s.getMonitorInfo,    s.enumDisplayDevices};
+  return {g_multiMonitorShim.getSystemMetrics, g_multiMonitorShim.enumDisplayDevices};
 }
 
 // Every test starts with the shim as the process loads it.
@@ -93,7 +92,6 @@ TEST_F(PlatformTest, PlatformFlagsAsksTheSystemOnEveryCall) {
 
 TEST_F(PlatformTest, TheShimLooksUpTheSevenFunctionsAndChecksTheVirtualScreen) {
   EXPECT_TRUE(multiMonitorAvailable());
-  for (FARPROC pointer : shimPointers()) EXPECT_NE(pointer, nullptr);
   char user32[32];
   snprintf(user32, sizeof user32, "0x%llx", (unsigned long long)(uintptr_t)emu::machine().user32Module());
   std::vector<std::string> expected = {std::string("GetModuleHandleA(\"USER32\")=") + user32};
@@ -101,6 +99,9 @@ TEST_F(PlatformTest, TheShimLooksUpTheSevenFunctionsAndChecksTheVirtualScreen) {
   for (const char* metric : {"78)=1024", "0)=1024", "79)=768", "1)=768"})
     expected.push_back(std::string("GetSystemMetrics(") + metric);
   EXPECT_EQ(emu::machine().actions(), expected);
+  HMODULE user32Module = GetModuleHandleA("USER32");
+  EXPECT_EQ(shimPointers(), (std::vector<FARPROC>{GetProcAddress(user32Module, "GetSystemMetrics"),
+                                                  GetProcAddress(user32Module, "EnumDisplayDevicesA")}));
 }
 
 TEST_F(PlatformTest, TheShimIsLookedUpOncePerProcess) {
@@ -111,13 +112,13 @@ TEST_F(PlatformTest, TheShimIsLookedUpOncePerProcess) {
   EXPECT_TRUE(emu::machine().trace().empty()) << emu::machine().actionsText();
 }
 
-TEST_F(PlatformTest, AnyMissingFunctionLeavesAllSevenPointersNull) {
+TEST_F(PlatformTest, AnyMissingFunctionLeavesBothPointersNull) {
   for (size_t missing = 0; missing < 7; ++missing) {
     SCOPED_TRACE(kShimNames[missing]);
     SetUp();
     emu::machine().removeUser32Function(kShimNames[missing]);
     EXPECT_FALSE(multiMonitorAvailable());
-    EXPECT_EQ(shimPointers(), std::vector<FARPROC>(7, nullptr));
+    EXPECT_EQ(shimPointers(), std::vector<FARPROC>(2, nullptr));
     EXPECT_EQ(emu::machine().callCount("GetProcAddress"), (int)missing + 1) << "stops at the first missing name";
     // Not asked again for the life of the process.
     emu::machine().restoreUser32Function(kShimNames[missing]);
@@ -130,7 +131,7 @@ TEST_F(PlatformTest, WithoutUser32TheShimIsUnavailable) {
   emu::MachineBuilder().withoutUser32().install();
   EXPECT_FALSE(multiMonitorAvailable());
   EXPECT_EQ(emu::machine().callCount("GetProcAddress"), 0);
-  EXPECT_EQ(shimPointers(), std::vector<FARPROC>(7, nullptr));
+  EXPECT_EQ(shimPointers(), std::vector<FARPROC>(2, nullptr));
 }
 
 TEST_F(PlatformTest, AnImplausibleVirtualScreenMakesTheShimUnavailable) {
@@ -151,7 +152,7 @@ TEST_F(PlatformTest, AnImplausibleVirtualScreenMakesTheShimUnavailable) {
     SetUp();
     emu::machine().overrideSystemMetric(c.index, c.value);
     EXPECT_EQ(multiMonitorAvailable(), c.available);
-    EXPECT_EQ(shimPointers() == std::vector<FARPROC>(7, nullptr), !c.available);
+    EXPECT_EQ(shimPointers() == std::vector<FARPROC>(2, nullptr), !c.available);
   }
 }
 

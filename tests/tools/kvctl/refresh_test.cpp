@@ -32,4 +32,31 @@ TEST_F(KvctlTest, RefusedForcedRatePutsThePreviousChoiceBack) {
   }
 }
 
+// The rate list of Display1's mode in effect (1024x768x16) in a machine
+// folder's registry.reg (a REGEDIT4 file, CR LF lines).
+void setModeRateList(const std::string& dir, const std::string& list) {
+  const std::string key = "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Display\\0000\\Modes\\16\\1024,768]\r\n";
+  std::string registry = kvctl_test::readFile(dir + "/registry.reg");
+  size_t at = registry.find(key + "@=\"60,75,85\"\r\n");
+  ASSERT_NE(at, std::string::npos);
+  registry.replace(at + key.size(), std::string("@=\"60,75,85\"").size(), "@=\"" + list + "\"");
+  kvctl_test::writeFile(dir + "/registry.reg", registry);
+}
+
+// An empty item of a stored list ("60,,85") is no rate; the stored choice is
+// offered with the listed rates, each once, slowest first.
+TEST_F(KvctlTest, OffersTheListedRatesAndTheStoredChoice) {
+  std::string dir = newMachine();
+  setModeRateList(dir, "60,,85");
+  json before = parsed(kvctl(dir, {"--json", "refresh"}));
+  EXPECT_EQ(before["offered"], json({60, 75, 85}));
+  EXPECT_EQ(before["stored"], 75);
+  ASSERT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
+  Result shown = kvctl(dir, {"refresh"});
+  EXPECT_NE(shown.out.find("Offered        60, 85 Hz (and default, optimal)\n"), std::string::npos) << shown.out;
+  Result refused = kvctl(dir, {"refresh", "set", "75"});
+  EXPECT_EQ(refused.status, 5);
+  EXPECT_NE(refused.err.find("(offered: 60, 85)"), std::string::npos) << refused.err;
+}
+
 }  // namespace

@@ -79,6 +79,8 @@ struct ListCase {
 TEST_F(RefreshModelTest, OffersEachRateOnceInOrderAndTheStoredRateTooWhenUnlisted) {
   const ListCase cases[] = {
       {"85,60,,75,60", nullptr, "0 -1 60 75 85", 75},
+      {"60,,85", "60", "0 -1 60 85", 60},
+      {"60,,85", nullptr, "0 -1 60 75 85", 75},
       {"60, 72", "72", "0 -1 60 72", 72},
       {"60,75", "100", "0 -1 60 75 100", 100},
       {"60,75", "-1", "0 -1 60 75", -1},

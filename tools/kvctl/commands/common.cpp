@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "file_system.h"
+#include "refresh_rates.h"
 
 namespace kvctl {
 
@@ -42,10 +43,9 @@ bool listed(const std::vector<Mode>& modes, const Mode& mode) {
   return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-std::vector<long> offeredRates(const std::vector<LONG>& list) {
-  std::vector<long> rates;
-  for (size_t i = 2; i < list.size(); ++i) rates.push_back(list[i]);
-  return rates;
+std::vector<long> offeredRates(const std::vector<LONG>& list, LONG storedChoice) {
+  client::OfferedRates offered = client::offeredRates(list.data(), static_cast<DWORD>(list.size()), storedChoice);
+  return std::vector<long>(offered.hertz, offered.hertz + offered.count);
 }
 
 std::string joined(const std::vector<long>& values, const std::string& separator) {

@@ -31,8 +31,10 @@ nlohmann::json rateJson(long rate);
 
 Mode currentMode(Session& s);
 bool listed(const std::vector<Mode>& modes, const Mode& mode);
-// The rates of an EnumRefreshRates list without its leading 0 and -1.
-std::vector<long> offeredRates(const std::vector<LONG>& list);
+// The rates offered for the mode in effect besides default and optimal, by
+// the clients' one policy (client::offeredRates): the list's rates above 0,
+// once, ascending, and `storedChoice` when the list lacks it (0: unknown).
+std::vector<long> offeredRates(const std::vector<LONG>& list, LONG storedChoice);
 std::string joined(const std::vector<long>& values, const std::string& separator);
 
 // Writes a whole text file; throws CommandError (kExitFile) when it cannot.

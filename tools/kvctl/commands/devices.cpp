@@ -35,7 +35,7 @@ void devicesCommand(Session& s) {
 
 void addDeviceCommands(CLI::App& app, CommandList& commands) {
   CLI::App* devices = app.add_subcommand("devices", "List the display devices and the escapes their drivers answer");
-  commands.push_back({devices, devicesCommand, nullptr, nullptr});
+  commands.push_back(sessionCommand(devices, devicesCommand));
 }
 
 }  // namespace kvctl

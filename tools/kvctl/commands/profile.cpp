@@ -97,7 +97,8 @@ void profileSaveCommand(Session& s, const std::string& path) {
 std::string unofferedRate(Session& s, const RefreshSetting& refresh) {
   std::vector<LONG> list;
   if (s.hal().enumRefreshRates(list) != HAL_OK) return "";
-  std::vector<long> rates = offeredRates(list);
+  LONG stored = 0, inEffect = 0;
+  std::vector<long> rates = offeredRates(list, s.hal().getRefreshRate(stored, inEffect) == HAL_OK ? stored : 0);
   for (long rate : {refresh.choice, refresh.inEffect.value_or(0)}) {
     if (rate <= 0 || std::find(rates.begin(), rates.end(), rate) != rates.end()) continue;
     return std::to_string(rate) + " Hz is not offered for " + modeText(currentMode(s)) +

@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "commands/common.h"
+#include "refresh_rates.h"
 
 namespace kvctl {
 
@@ -24,7 +25,7 @@ void refreshCommand(Session& s) {
   LONG stored = 0, inEffect = 0;
   HalResult got = s.hal().getRefreshRate(stored, inEffect);
   Mode mode = currentMode(s);
-  std::vector<long> rates = offeredRates(list);
+  std::vector<long> rates = offeredRates(list, got == HAL_OK ? stored : 0);
   json j = {{"device", s.device()}, {"mode", modeJson(mode)}};
   j["offered"] = listed == HAL_OK ? json(rates) : json(nullptr);
   j["stored"] = got == HAL_OK || got == HAL_SAFE_MODE ? rateJson(stored) : json(nullptr);
@@ -49,16 +50,15 @@ void refreshCommand(Session& s) {
   s.check(listed, "list the refresh rates");
 }
 
-// SetRefreshRate stores the choice before it asks the system for the mode
-// change. When the system refuses the change, the stored choice is put back
-// to `previous`, so that what is stored and what is in effect agree again.
-[[noreturn]] void refusedRate(Session& s, HalResult result, long rate, const LONG* previous, json& j) {
-  CommandError failure = halFailure(s.context(), result, "set the refresh rate to " + rateText(rate));
-  bool refusedBySystem = result == HAL_MODE_FAILED || result == HAL_BAD_FLAGS;
-  if (!refusedBySystem || !previous) throw failure;
-  HalResult back = s.hal().setRefreshRate(*previous);
-  j["restoreResult"] = halResultName(back);
+// When Windows refuses the change, the client layer has put the previous
+// choice back (client::changeRefreshRate); the message says how that went.
+[[noreturn]] void refusedRate(Session& s, const client::RateChange& change, long rate, const LONG* previous,
+                              json& j) {
+  CommandError failure = halFailure(s.context(), change.result, "set the refresh rate to " + rateText(rate));
+  if (!change.restored) throw failure;
+  j["restoreResult"] = halResultName(change.restoreResult);
   s.emit(j, "");
+  HalResult back = change.restoreResult;
   std::string said = back == HAL_OK ? "; the stored choice is back to " + rateText(*previous)
                                     : "; putting the previous choice (" + rateText(*previous) + ") back failed too (" +
                                           halResultName(back) + ")";
@@ -67,27 +67,28 @@ void refreshCommand(Session& s) {
 
 void refreshSetCommand(Session& s, const RefreshArguments& a) {
   long rate = rateArgument(a.rate);
-  if (rate > 0 && !a.force) {
-    std::vector<LONG> list;
-    if (s.hal().enumRefreshRates(list) == HAL_OK) {
-      std::vector<long> rates = offeredRates(list);
-      if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
-        throw CommandError(kExitRefused, std::to_string(rate) + " Hz is not offered for the mode in effect on " +
-                                             s.device() + " (offered: " + (rates.empty() ? "none" : joined(rates, ", ")) +
-                                             "); nothing was changed (add --force to try it)");
-      }
-    }
-  }
+  std::vector<LONG> list;
+  HalResult listed = rate > 0 && !a.force ? s.hal().enumRefreshRates(list) : HAL_FAIL;
   LONG previous = 0, inEffect = 0;
   HalResult before = s.hal().getRefreshRate(previous, inEffect);
+  if (listed == HAL_OK) {
+    std::vector<long> rates = offeredRates(list, before == HAL_OK ? previous : 0);
+    if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+      throw CommandError(kExitRefused, std::to_string(rate) + " Hz is not offered for the mode in effect on " +
+                                           s.device() + " (offered: " + (rates.empty() ? "none" : joined(rates, ", ")) +
+                                           "); nothing was changed (add --force to try it)");
+    }
+  }
   json j = {{"device", s.device()}, {"rate", rateJson(rate)}};
   j["previous"] = before == HAL_OK ? rateJson(previous) : json(nullptr);
   confirmedChange(
       s, a.confirm, rateText(rate), j,
       [&] {
-        HalResult r = s.hal().setRefreshRate(rate);
-        j["result"] = halResultName(r);
-        if (r != HAL_OK) refusedRate(s, r, rate, before == HAL_OK ? &previous : nullptr, j);
+        const LONG* known = before == HAL_OK ? &previous : nullptr;
+        client::RateChange change =
+            client::changeRefreshRate([&](LONG r) { return s.hal().setRefreshRate(r); }, rate, known);
+        j["result"] = halResultName(change.result);
+        if (change.result != HAL_OK) refusedRate(s, change, rate, known, j);
       },
       [&] { return s.hal().setRefreshRate(before == HAL_OK ? previous : 0); });
   // Default and optimal leave the rate to the system: say what it chose.

@@ -13,7 +13,7 @@ namespace kvctl {
 
 using nlohmann::json;
 
-std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
+std::unique_ptr<Backend> openMachineBackend(const GlobalOptions& options, std::string* error) {
   return HostBackend::open(options, error);
 }
 

@@ -154,15 +154,15 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& comm
   make->add_option("DIR", a->dir, "the folder to make")->required();
   make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
       ->check(oneOf(presetNames()));
-  commands.push_back({make, nullptr, [&options, a] { machineNewCommand(options, a->dir, a->preset); }, nullptr});
+  commands.push_back(aloneCommand(make, [&options, a] { machineNewCommand(options, a->dir, a->preset); }));
 
   CLI::App* registry = app.add_subcommand("registry", "Show what the library keeps in the registry, as REGEDIT4 text");
   auto all = std::make_shared<bool>(false);
   registry->add_flag("--all", *all, "Show the whole registry");
-  commands.push_back({registry, nullptr, [&options, all] { registryCommand(options, *all); }, nullptr});
+  commands.push_back(aloneCommand(registry, [&options, all] { registryCommand(options, *all); }));
 
   CLI::App* trace = app.add_subcommand("trace", "Show the system calls and escapes of the last command");
-  commands.push_back({trace, nullptr, [&options] { traceCommand(options); }, nullptr});
+  commands.push_back(aloneCommand(trace, [&options] { traceCommand(options); }));
 }
 
 }  // namespace kvctl

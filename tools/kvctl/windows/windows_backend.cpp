@@ -17,11 +17,6 @@
 
 namespace kvctl {
 
-// The host build's backend and machine commands, compiled into the Windows
-// build under these names (tools/kvctl/windows.cmake).
-std::unique_ptr<Backend> openEmulatedBackend(const GlobalOptions& options, std::string* error);
-void addEmulatedMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands);
-
 namespace {
 
 binder::Binding g_library;
@@ -62,8 +57,12 @@ class WindowsBackend : public Backend {
   bool comReady_;
 };
 
+}  // namespace
+
+std::unique_ptr<Backend> openSystemBackend() { return std::make_unique<WindowsBackend>(); }
+
 // KVHal.dll beside kvctl.exe, every import bound to the emulated machine.
-bool bindLibrary(std::string* error) {
+bool bindLibraryToMachine(std::string* error) {
   if (g_library.module() != nullptr) return true;
   char path[MAX_PATH] = {0};
   GetModuleFileNameA(nullptr, path, sizeof path);
@@ -80,19 +79,9 @@ bool bindLibrary(std::string* error) {
   return false;
 }
 
-}  // namespace
-
-std::unique_ptr<Backend> openBackend(const GlobalOptions& options, std::string* error) {
-  if (options.machine.empty()) return std::make_unique<WindowsBackend>();
-  if (!bindLibrary(error)) return nullptr;
-  return openEmulatedBackend(options, error);
-}
-
-// The emulated machine's commands; `registry` and `trace` need --machine
-// (without it kvctl is the client of the real system).
-void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& commands) {
-  size_t first = commands.size();
-  addEmulatedMachineCommands(app, options, commands);
+// `registry` and `trace` need --machine (without it kvctl is the client of
+// the real system).
+void requireMachineFolder(CommandList& commands, size_t first, GlobalOptions& options) {
   for (size_t i = first; i < commands.size(); ++i) {
     std::string name = commands[i].app->get_name();
     if (name == "new") continue;

@@ -1,6 +1,7 @@
 #include "refresh_model.h"
 
 #include "names.h"
+#include "refresh_rates.h"
 
 namespace kvpanel {
 
@@ -8,18 +9,6 @@ int RefreshModel::indexOf(LONG rate) const {
   for (int i = 0; i < offeredCount_; ++i)
     if (offered_[i] == rate) return i;
   return -1;
-}
-
-// 0 and -1 keep the first two places; real rates go in ascending order.
-void RefreshModel::offer(LONG rate) {
-  if (indexOf(rate) >= 0 || offeredCount_ == KVHAL_MAX_REFRESH_RATES + 1) return;
-  if (rate < -1) return;
-  int at = offeredCount_++;
-  while (at > 2 && rate < offered_[at - 1]) {
-    offered_[at] = offered_[at - 1];
-    --at;
-  }
-  offered_[at] = rate;
 }
 
 void RefreshModel::load(Session& session) {
@@ -37,13 +26,11 @@ void RefreshModel::load(Session& session) {
   offeredCount_ = 0;
   chosen_ = -1;
   if (!canChoose()) return;
-  offer(0);
-  offer(-1);
-  // Entries 0 and 1 of the list are the two special values; a 0 further on
-  // comes from an empty item of a stored list and is no rate.
-  for (DWORD i = 2; i < listedCount_; ++i)
-    if (listed_[i] > 0) offer(listed_[i]);
-  offer(stored_);
+  // Adapter default and optimal, then the rates the clients offer.
+  client::OfferedRates hertz = client::offeredRates(listed_, listedCount_, stored_);
+  offered_[offeredCount_++] = 0;
+  offered_[offeredCount_++] = -1;
+  for (int i = 0; i < hertz.count; ++i) offered_[offeredCount_++] = hertz.hertz[i];
   chosen_ = indexOf(stored_);
 }
 
@@ -103,22 +90,23 @@ const char* RefreshModel::resetPendingText() const {
 
 bool RefreshModel::changed() const { return resetPending_ || (chosen_ >= 0 && offered_[chosen_] != stored_); }
 
-// The library stores the choice before it asks Windows for the mode change;
-// when Windows refuses, the previous choice is put back so that what is
-// stored and what is in effect agree again.
+// When Windows refuses the change, the client layer puts the stored choice
+// of the load back (client::changeRefreshRate); the outcome says how that went.
 Outcome RefreshModel::apply(Session& session) {
   if (resetPending_) {
     resetPending_ = false;
     return reset(session);
   }
   LONG rate = offered_[chosen_];
-  HalResult result = session.hal().monitor->SetRefreshRate(rate);
+  IMonitorSettings* monitor = session.hal().monitor;
+  client::RateChange change =
+      client::changeRefreshRate([monitor](LONG r) { return monitor->SetRefreshRate(r); }, rate, &stored_);
   session.noteChange();
   char what[32];
   TextWriter words(what, sizeof what);
   writeRate(words, rate);
-  Outcome outcome = changeOutcome(result, what);
-  if (result == HAL_OK) {
+  Outcome outcome = changeOutcome(change.result, what);
+  if (change.result == HAL_OK) {
     previous_ = stored_;
     session.hal().monitor->GetRefreshRate(&stored_, &inEffect_);
     chosen_ = indexOf(stored_);
@@ -129,8 +117,8 @@ Outcome RefreshModel::apply(Session& session) {
     }
     return outcome;
   }
-  if (result != HAL_MODE_FAILED && result != HAL_BAD_FLAGS) return outcome;
-  HalResult back = session.hal().monitor->SetRefreshRate(stored_);
+  if (!change.restored) return outcome;
+  HalResult back = change.restoreResult;
   Outcome said = outcome;
   TextWriter more(said.text, sizeof said.text);
   more.add(outcome.text).add(back == HAL_OK ? " The stored choice is " : " Putting the stored choice back to ");

@@ -18,8 +18,9 @@ class RefreshModel {
   // GetCurrentMode, EnumRefreshRates and GetRefreshRate.
   void load(Session& session);
 
-  // Adapter default (0) and Optimal (-1) first, then each listed rate once,
-  // slowest first; a stored rate the list lacks is offered too.
+  // Adapter default (0) and Optimal (-1) first, then the rates of the
+  // clients' one policy (client::offeredRates): each listed rate once,
+  // slowest first, and a stored rate the list lacks.
   int offeredCount() const { return offeredCount_; }
   LONG offered(int index) const { return offered_[index]; }
   int chosenIndex() const { return chosen_; }
@@ -56,7 +57,6 @@ class RefreshModel {
   Outcome restore(Session& session);
 
  private:
-  void offer(LONG rate);
   int indexOf(LONG rate) const;
   Outcome reset(Session& session);
 

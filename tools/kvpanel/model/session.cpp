@@ -2,23 +2,6 @@
 
 namespace kvpanel {
 
-namespace {
-
-template <typename Interface>
-bool query(IUnknown* object, const IID& iid, Interface** out) {
-  *out = nullptr;
-  return object->QueryInterface(iid, reinterpret_cast<void**>(out)) == S_OK && *out != nullptr;
-}
-
-void releaseAll(Hal* hal) {
-  IUnknown* parts[] = {hal->devices, hal->device, hal->info, hal->modes, hal->viewport, hal->monitor, hal->gamma};
-  for (IUnknown* part : parts)
-    if (part) part->Release();
-  *hal = Hal{};
-}
-
-}  // namespace
-
 bool Session::start(IUnknown* object) {
   hal_ = Hal{};
   deviceCount_ = 0;
@@ -26,13 +9,10 @@ bool Session::start(IUnknown* object) {
   openResult_ = HAL_FAIL;
   state_ = kNoDevice;
   changes_ = 0;
-  bool complete = query(object, IID_IDisplayDevices, &hal_.devices) &&
-                  query(object, IID_IDisplayDevice, &hal_.device) && query(object, IID_IDriverInfo, &hal_.info) &&
-                  query(object, IID_IDisplayModes, &hal_.modes) && query(object, IID_IViewport, &hal_.viewport) &&
-                  query(object, IID_IMonitorSettings, &hal_.monitor) && query(object, IID_IGammaRamp, &hal_.gamma);
+  bool complete = client::queryInterfaces(object, hal_);
   object->Release();
   if (!complete) {
-    releaseAll(&hal_);
+    client::releaseInterfaces(hal_);
     return false;
   }
   hal_.devices->EnumDevices(&deviceCount_, devices_);
@@ -47,7 +27,7 @@ bool Session::start(IUnknown* object) {
 
 void Session::finish() {
   if (hal_.device) hal_.device->Close();
-  releaseAll(&hal_);
+  client::releaseInterfaces(hal_);
 }
 
 // Open decides the state; a failed Open in fail-safe boot is told apart from

@@ -7,19 +7,13 @@
 // nothing here asks the library again unless the user chooses another device.
 #pragma once
 
+#include "interfaces.h"
 #include "kvhal.h"
 
 namespace kvpanel {
 
-struct Hal {
-  IDisplayDevices* devices;
-  IDisplayDevice* device;
-  IDriverInfo* info;
-  IDisplayModes* modes;
-  IViewport* viewport;
-  IMonitorSettings* monitor;
-  IGammaRamp* gamma;
-};
+// The seven interfaces, held as every client holds them.
+typedef client::Interfaces Hal;
 
 // What the opened device's driver answered, in the words the panel uses.
 enum DriverState {
