@@ -2,6 +2,7 @@
 // Apply sends and stores, and what restoring puts back.
 #include "panel_fixture.h"
 #include "screen_area_model.h"
+#include "viewport_fit.h"
 
 namespace kvpanel_test {
 namespace {
@@ -58,8 +59,8 @@ TEST_F(ScreenAreaModelTest, OnASmallerDesktopOnlySizesThatFitAreOffered) {
     DWORD width, height;
     bool fits;
   } fits[] = {{800, 600, true}, {640, 600, true}, {801, 600, false}, {800, 601, false}, {1280, 1024, false}};
-  for (const Fit& f : fits) EXPECT_EQ(f.fits, kvpanel::viewportFits(f.width, f.height, kvpanel::Mode{800, 600, 16}));
-  EXPECT_TRUE(kvpanel::viewportFits(1280, 1024, kvpanel::Mode{}));
+  for (const Fit& f : fits) EXPECT_EQ(f.fits, client::viewportFits(f.width, f.height, 800, 600));
+  EXPECT_TRUE(client::viewportFits(1280, 1024, 0, 0));
 }
 
 TEST_F(ScreenAreaModelTest, AsksTheLibraryOnlyWhenFirstShownOrAfterAChange) {
@@ -79,7 +80,7 @@ TEST_F(ScreenAreaModelTest, PanningMovesInStepsAndStaysOnTheDesktop) {
     model->pan(step.x, step.y);
     EXPECT_EQ(step.origin, originText(*model)) << "after " << step.x << "," << step.y;
   }
-  model->chooseSize(3);  // larger than the desktop: the origin goes back to 0,0
+  model->chooseSize(2);  // as large as the desktop: the origin goes back to 0,0
   EXPECT_EQ("0,0", originText(*model));
 }
 

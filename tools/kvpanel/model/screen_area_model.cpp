@@ -1,13 +1,9 @@
 #include "screen_area_model.h"
 
 #include "names.h"
+#include "viewport_fit.h"
 
 namespace kvpanel {
-
-bool viewportFits(DWORD width, DWORD height, const Mode& desktop) {
-  if (desktop.width == 0 || desktop.height == 0) return true;
-  return width <= desktop.width && height <= desktop.height;
-}
 
 void ScreenAreaModel::load(Session& session) {
   mark_.loaded(session);
@@ -20,7 +16,7 @@ void ScreenAreaModel::load(Session& session) {
   listedCount_ = sizeCount_;
   DWORD kept = 0;
   for (DWORD i = 0; i < sizeCount_; ++i)
-    if (viewportFits(sizes_[i].Width, sizes_[i].Height, desktop_)) sizes_[kept++] = sizes_[i];
+    if (client::viewportFits(sizes_[i].Width, sizes_[i].Height, desktop_.width, desktop_.height)) sizes_[kept++] = sizes_[i];
   sizeCount_ = kept;
   viewport_ = ResolutionRecord{};
   session.hal().viewport->GetViewportSize(&viewport_.Width, &viewport_.Height);

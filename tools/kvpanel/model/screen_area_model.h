@@ -14,16 +14,13 @@ namespace kvpanel {
 // Pixels the origin moves per arrow press.
 constexpr LONG kPanStep = 8;
 
-// A viewport shows part of the desktop: it fits when it is no larger than
-// the desktop either way (a desktop of unknown size takes any).
-bool viewportFits(DWORD width, DWORD height, const Mode& desktop);
-
 class ScreenAreaModel {
  public:
   bool stale(const Session& session) const { return mark_.stale(session); }
   bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // GetCurrentMode, EnumResolutions, GetViewportSize and GetViewportOrigin.
-  // Only the listed sizes that fit on the desktop are offered.
+  // Only the listed sizes that fit on the desktop are offered
+  // (client::viewportFits, as kvctl's `viewport set` takes them).
   void load(Session& session);
 
   DWORD sizeCount() const { return sizeCount_; }
