@@ -80,8 +80,8 @@ HANDLE WINAPI EMU_NAME(FindFirstFileA)(LPCSTR fileName, LPWIN32_FIND_DATAA findD
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (file && findData) {
     findData->dwFileAttributes = file->attributes;
-    findData->ftCreationTime = file->lastWrite;
-    findData->ftLastAccessTime = file->lastWrite;
+    findData->ftCreationTime = file->creation;
+    findData->ftLastAccessTime = file->lastAccess;
     findData->ftLastWriteTime = file->lastWrite;
     findData->nFileSizeHigh = file->sizeHigh;
     findData->nFileSizeLow = file->sizeLow;

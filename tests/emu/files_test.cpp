@@ -102,6 +102,8 @@ TEST_F(EmuFilesTest, FindFirstFileAndCalendarConversion) {
   emu::SystemFile file;
   file.name = "REFDRV.DRV";
   file.sizeLow = 71232;
+  file.creation = emu::fileTimeFromUtc(1998, 5, 11, 20, 1);
+  file.lastAccess = emu::fileTimeFromUtc(2001, 6, 2, 0, 0);
   file.lastWrite = emu::fileTimeFromUtc(1999, 4, 23, 22, 22, 5, 250);
   machine().addSystemFile(file);
 
@@ -116,6 +118,10 @@ TEST_F(EmuFilesTest, FindFirstFileAndCalendarConversion) {
   EXPECT_EQ(machine().openHandles().findHandles, 1);
   EXPECT_EQ(found.nFileSizeLow, 71232u);
   EXPECT_STREQ(found.cFileName, "REFDRV.DRV");
+  auto fileTime = [](const FILETIME& t) { return uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+  EXPECT_EQ(fileTime(found.ftCreationTime), fileTime(file.creation));
+  EXPECT_EQ(fileTime(found.ftLastAccessTime), fileTime(file.lastAccess));
+  EXPECT_EQ(fileTime(found.ftLastWriteTime), fileTime(file.lastWrite));
   EXPECT_TRUE(FindClose(find));
   EXPECT_FALSE(FindClose(find));
   EXPECT_EQ(FindFirstFileA("C:\\WINDOWS\\SYSTEM\\REF*.DRV", &found), INVALID_HANDLE_VALUE);

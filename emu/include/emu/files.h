@@ -15,7 +15,9 @@ struct SystemFile {
   std::string name;            // file name in the system directory, e.g. "kvdisp.drv"
   DWORD sizeLow = 0;
   DWORD sizeHigh = 0;
-  FILETIME lastWrite{};        // UTC
+  FILETIME creation{};         // UTC, each time of its own
+  FILETIME lastAccess{};
+  FILETIME lastWrite{};
   DWORD attributes = 0x20;     // FILE_ATTRIBUTE_ARCHIVE
   // The file's version data as GetFileVersionInfoA returns it; empty: the
   // file has no version resource. Any bytes may be stored (malformed data).

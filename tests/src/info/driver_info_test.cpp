@@ -153,10 +153,12 @@ TEST_F(DriverInfoTest, SizeNormalisation) {
 TEST_F(DriverInfoTest, TextFieldsAreBoundedByTheirWidth) {
   driver->facts.text1 = std::string(256, 'a');        // followed by DriverText2
   driver->facts.text3 = std::string(260, 'c');        // followed by DriverFile2
+  driver->facts.file2 = std::string(260, 'g');        // followed by DriverFile1
   driver->facts.file1 = std::string(256, 'f');        // followed by DriverDescription
   driver->facts.registryNode = std::string(256, 'n');  // the end of the packet
   EXPECT_EQ(info(KVHAL_INFO_TEXT1).text, std::string(256, 'a'));
   EXPECT_EQ(info(KVHAL_INFO_TEXT3).text, std::string(259, 'c'));
+  EXPECT_EQ(info(KVHAL_INFO_FILE2_NAME).text, std::string(259, 'g'));
   EXPECT_EQ(info(KVHAL_INFO_FILE1_NAME).text, std::string(256, 'f'));
   EXPECT_EQ(info(KVHAL_INFO_REGISTRY_NODE).text, std::string(256, 'n'));
   EXPECT_EQ(info(KVHAL_INFO_FILE1_VERSION).text, " ") << "no file has that name";
@@ -207,7 +209,8 @@ TEST_F(DriverInfoTest, FilesAreLookedUpInTheSystemDirectory) {
                                      std::to_string(emu::machine().systemFile("REFDRV.DRV")->versionData.size())});
 }
 
-// Dates and times are the file system's UTC fields, zero-padded.
+// Dates and times are the file system's UTC fields of the last write (not of
+// the creation or the last access), zero-padded.
 TEST_F(DriverInfoTest, DateAndTimeFormats) {
   struct Case {
     const char* label;
@@ -222,7 +225,10 @@ TEST_F(DriverInfoTest, DateAndTimeFormats) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    emu::machine().systemFile("REFDRV.DRV")->lastWrite = c.lastWrite;
+    emu::SystemFile* file = emu::machine().systemFile("REFDRV.DRV");
+    file->creation = emu::fileTimeFromUtc(1990, 1, 2, 3, 4);
+    file->lastAccess = emu::fileTimeFromUtc(2010, 11, 12, 13, 14);
+    file->lastWrite = c.lastWrite;
     EXPECT_EQ(info(KVHAL_INFO_FILE1_DATE).text, c.date);
     EXPECT_EQ(info(KVHAL_INFO_FILE1_TIME).text, c.time);
   }
@@ -267,7 +273,8 @@ TEST_F(DriverInfoTest, UnsafeFileNamesNameNoFile) {
   }
 }
 
-// The path is at most 259 characters.
+// The path is at most 259 characters: one of 260 is not looked up, though
+// the file its first 259 name is there.
 TEST_F(DriverInfoTest, APathLongerThan259CharactersGivesBlankFacts) {
   struct Case {
     size_t directoryLength;
@@ -278,8 +285,11 @@ TEST_F(DriverInfoTest, APathLongerThan259CharactersGivesBlankFacts) {
     SetUp();
     std::string directory = "C:\\" + std::string(c.directoryLength - 3, 'D');
     emu::machine().setSystemDirectory(directory);  // + "\" + "REFDRV.DRV"
+    replaceFile(systemFile("REFDRV.DR", emu::fileTimeFromUtc(2001, 3, 5, 9, 7), 77, emu::buildVersionResource8("6.6")));
     EXPECT_EQ(info(KVHAL_INFO_FILE1_VERSION).text, c.version);
     EXPECT_EQ(info(KVHAL_INFO_FILE1_SIZE).text, c.version == " " ? " " : "123456");
+    if (c.version == " ")
+      EXPECT_EQ(emu::machine().callCount("FindFirstFileA") + emu::machine().callCount("GetFileVersionInfoSizeA"), 0);
   }
 }
 

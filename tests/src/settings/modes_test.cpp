@@ -67,6 +67,20 @@ TEST_F(ModesTest, OnWindows95AllThreeAddressTheOneDisplayBeforeAnyOpen) {
   EXPECT_EQ("640x480x8", currentMode());
 }
 
+// Windows 95 has one display: the mode queries address it as the primary
+// display whatever name the object holds.
+TEST_F(ModesTest, OnWindows95ANamedDeviceIsAddressedAsThePrimaryDisplay) {
+  build(emu::MachineBuilder().asWindows95());
+  setDeviceName("\\\\.\\Display1");
+  emu::machine().clearTrace();
+  LONG count = 0;
+  EXPECT_EQ(emu::standardModes().size(), size_t(listModes(&count).size()));
+  EXPECT_EQ("EnumDisplaySettingsA(null,0)=1 640x480x8@60", emu::machine().actions("EnumDisplaySettingsA")[0]);
+  EXPECT_EQ("800x600x16", currentMode());
+  EXPECT_EQ((std::vector<std::string>{"CreateDCA(\"Display\",null)=\\\\.\\Display1"}),
+            emu::machine().actions("CreateDCA"));
+}
+
 TEST_F(ModesTest, OnWindows98ANamedDeviceIsAddressedByItsName) {
   build(emu::MachineBuilder().display(secondDisplay()));
   setDeviceName(kSecond);

@@ -72,6 +72,24 @@ TEST_F(MonitorInfoTest, TheWalkFindsTheFirstMonitorNode) {
          r.setValue(HKEY_LOCAL_MACHINE, emu::driverClassKey("MONITOR\\0000"), "DriverDesc", REG_SZ, Bytes(128, 'E'));
        },
        HAL_OK, 1280, 1024, std::string(127, 'E'), true},
+      {"a Driver of 128 bytes without terminator names the class key of its first 127",
+       [](emu::Registry& r) {
+         const std::string driver = "MONITOR\\" + std::string(119, 'Y');
+         emu::addMonitor(r, monitorWith([&](auto& m) { m.driver = driver; }));
+         Bytes unterminated(driver.begin(), driver.end());
+         unterminated.push_back('Z');
+         r.setValue(HKEY_LOCAL_MACHINE, "Enum\\MONITOR\\DEFAULT_MONITOR\\0001", "Driver", REG_SZ, unterminated);
+       },
+       HAL_OK, 1280, 1024, "Standard VGA 640x480", true},
+      {"of two monitor nodes the first is described",
+       [](emu::Registry& r) {
+         emu::addMonitor(r, monitorWith([](auto& m) {
+           m.enumNode = "A0", m.hardwareKey = "MONITOR\\FIRST\\0001", m.driver = "MONITOR\\0001";
+           m.driverDesc = "first", m.maxResolution = "1024,768", m.modes = {"1024,768"};
+         }));
+         emu::addMonitor(r, monitorWith([](auto& m) { m.enumNode = "B0", m.driverDesc = "second"; }));
+       },
+       HAL_OK, 1024, 768, "first", true},
       {"the MaxResolution copy is cut to 31 characters",
        [&](emu::Registry& r) {
          emu::addMonitor(r, monitorWith([&](auto& m) {
@@ -218,6 +236,18 @@ TEST_F(MonitorInfoTest, AModePathThatNamesNoKeyOrDoesNotFitIsNotOpened) {
     EXPECT_NE(std::string::npos, opens[4].find("\\Modes\",0x20019)=0")) << opens[4];
     EXPECT_EQ(5, emu::machine().callCount("RegCloseKey"));
   }
+}
+
+// The walk ends at a node that does not open, though a monitor follows it.
+TEST_F(MonitorInfoTest, ANodeThatDoesNotOpenEndsTheWalk) {
+  emu::addDeviceNode(registry(), "A0", std::string("PCI\\VEN_1234"));
+  emu::addMonitor(registry(), monitorWith([](auto& m) { m.enumNode = "B0"; }));
+  emu::machine().failCall("RegOpenKeyExA", 2);  // "A0"
+  MonitorInfoRecord record;
+  EXPECT_EQ(HAL_MODE_FAILED, getInfo(&record));
+  EXPECT_TRUE(allZero(record));
+  EXPECT_EQ(2, emu::machine().callCount("RegOpenKeyExA")) << emu::machine().actionsText();
+  EXPECT_EQ(1, emu::machine().callCount("RegCloseKey"));
 }
 
 TEST_F(MonitorInfoTest, EveryKeyIsOpenedForReadingAndClosed) {

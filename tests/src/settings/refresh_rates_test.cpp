@@ -72,8 +72,10 @@ class RefreshRatesTest : public SettingsTest {
 
 TEST_F(RefreshRatesTest, Kind1ListsTheMatchingRecordsSorted) {
   useKind(ESC_KIND_8888);
-  const std::vector<Record> table = {
-      {800, 600, 16, 85}, {800, 600, 8, 72}, {800, 600, 16, 60}, {640, 480, 16, 75}, {800, 600, 16, 60}};
+  // Besides the mode's own records: another depth, another width, another
+  // height.
+  const std::vector<Record> table = {{800, 600, 16, 85}, {800, 600, 8, 72},  {800, 600, 16, 60},
+                                     {640, 480, 16, 75}, {800, 480, 16, 100}, {800, 600, 16, 60}};
   std::vector<Record> many;
   for (int i = 0; i < 40; ++i) many.push_back({800, 600, 16, uint8_t(100 - i)});
   struct Case {
@@ -240,6 +242,12 @@ TEST_F(RefreshRatesTest, GetRefreshRateOfKind2ReportsTheStoredRateOfTheViewportM
        {HAL_OK, 75, 60}},
       {"the driver-wide choice when the mode has none",
        [&] { registry().setText(HKEY_LOCAL_MACHINE, defaultKey(), "RefreshRate", "-1"); }, {HAL_OK, -1, 60}},
+      {"the driver-wide choice when the mode key has no rate",
+       [&] {
+         registry().createKey(HKEY_LOCAL_MACHINE, modeKey(16, 1024, 768));
+         registry().setText(HKEY_LOCAL_MACHINE, defaultKey(), "RefreshRate", "-1");
+       },
+       {HAL_OK, -1, 60}},
       {"the desktop mode's key is not the one read",
        [&] { registry().setText(HKEY_LOCAL_MACHINE, modeKey(16, 800, 600), "RefreshRate", "75"); },
        {HAL_OK, 0, 60}},

@@ -120,17 +120,27 @@ TEST_F(ViewportTest, EnumResolutionsFailsWithoutATable) {
   }
 }
 
+// On the 800x600 mode: a size that differs in its height or in its width.
 TEST_F(ViewportTest, SetViewportSizeStoresASizeThatDiffersFromTheMode) {
-  ASSERT_EQ(HAL_OK, hal->SetViewportSize(800, 480));
-  ASSERT_EQ(1u, sent(11).size());
-  EXPECT_EQ("", emu::hexDiff(vpd0(11, 800, 480), sent(11)[0]));
-  EXPECT_EQ(800u, driver->viewportWidth);
-  EXPECT_EQ(480u, driver->viewportHeight);
-  auto stored = value(defaultKey(), "KVDrvViewportSize");
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(DWORD(REG_SZ), stored->type);
-  EXPECT_EQ("", emu::hexDiff(textBlock("vpd0,800,480", 64), stored->data));
-  EXPECT_TRUE(emu::machine().modeChanges().empty());
+  struct Case {
+    DWORD width, height;
+    const char* content;
+  } cases[] = {{800, 480, "vpd0,800,480"}, {640, 600, "vpd0,640,600"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    build(emu::MachineBuilder());
+    ASSERT_EQ(HAL_OK, hal->SetViewportSize(c.width, c.height));
+    ASSERT_EQ(1u, sent(11).size());
+    EXPECT_EQ("", emu::hexDiff(vpd0(11, c.width, c.height), sent(11)[0]));
+    EXPECT_EQ(c.width, driver->viewportWidth);
+    EXPECT_EQ(c.height, driver->viewportHeight);
+    auto stored = value(defaultKey(), "KVDrvViewportSize");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(DWORD(REG_SZ), stored->type);
+    EXPECT_EQ("", emu::hexDiff(textBlock(c.content, 64), stored->data));
+    EXPECT_EQ(0, emu::machine().callCount("RegDeleteValueA"));
+    EXPECT_TRUE(emu::machine().modeChanges().empty());
+  }
 }
 
 TEST_F(ViewportTest, SetViewportSizeWritesTheTwelveCharactersAndZerosTo64Bytes) {

@@ -225,10 +225,24 @@ class ModeChangeTest : public PlatformTest {
   DisplayHal hal;
 };
 
+// Every build of Windows 95, build 950 or a later one without
+// ChangeDisplaySettingsExA.
 TEST_F(ModeChangeTest, Windows95UsesChangeDisplaySettingsAAndNamesNoDevice) {
-  for (const char* name : {"", "Display", "\\\\.\\Display1"}) {
-    SCOPED_TRACE(name);
-    emu::MachineBuilder().asWindows95().install();
+  struct Case {
+    const char* label;
+    const char* name;
+    emu::MachineBuilder builder;
+  } cases[] = {
+      {"build 950, no name", "", emu::MachineBuilder().asWindows95()},
+      {"build 950, Display", "Display", emu::MachineBuilder().asWindows95()},
+      {"build 950, \\\\.\\Display1", "\\\\.\\Display1", emu::MachineBuilder().asWindows95()},
+      {"build 1111, \\\\.\\Display1", "\\\\.\\Display1",
+       emu::MachineBuilder().asWindows95().version(emu::WindowsVersion::windows95Osr2())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const char* name = c.name;
+    c.builder.install();
     emu::machine().forceModeChangeResult(DISP_CHANGE_SUCCESSFUL);
     setDeviceName(name);
     DEVMODEA mode = refreshMode(75);
