@@ -1,6 +1,7 @@
 // USER32's display functions over the emulated devices: EnumDisplaySettingsA,
 // ChangeDisplaySettingsA/ExA (recorded, then forced or applied) and
 // EnumDisplayDevicesA.
+#include <stdlib.h>
 #include <string.h>
 
 #include "machine_impl.h"
@@ -31,12 +32,44 @@ ModeRequest modeRequestOf(const DEVMODEA& mode) {
   return request;
 }
 
-LONG applyModeChange(DisplayDevice& device, const DEVMODEA* request, DWORD flags) {
+// The rate the display driver keeps for a mode, which a mode change without
+// a frequency takes (where the mode lists it): under the driver's class key
+// (the device's DeviceKey), "RefreshRate" of the mode's own key
+// "Modes\<depth>\<width>,<height>"; else the per-size choice
+// "KVDrv<width>x<height>" under "Default" (where a kind-1 driver keeps it);
+// else "RefreshRate" under "Default", the driver's choice for every mode
+// without one of its own. A text that is not a rate above 0 ("0" and "-1",
+// default and optimal) is no choice: the adapter's default is taken then.
+std::optional<uint32_t> storedRefreshChoice(const Registry& registry, const DisplayDevice& device,
+                                            const DisplayMode& mode) {
+  if (device.deviceKey.empty()) return std::nullopt;
+  const std::string size = std::to_string(mode.width) + "," + std::to_string(mode.height);
+  const std::string places[][2] = {
+      {device.deviceKey + "\\Modes\\" + std::to_string(mode.bitsPerPixel) + "\\" + size, "RefreshRate"},
+      {device.deviceKey + "\\Default", "KVDrv" + std::to_string(mode.width) + "x" + std::to_string(mode.height)},
+      {device.deviceKey + "\\Default", "RefreshRate"},
+  };
+  for (const auto& place : places) {
+    std::optional<std::string> text = registry.text(HKEY_LOCAL_MACHINE, place[0], place[1]);
+    if (!text || text->empty() || text->front() == '\0') continue;
+    long long rate = strtoll(text->c_str(), nullptr, 10);
+    return rate > 0 && rate <= 0xFFFFFFFFLL ? std::optional<uint32_t>(static_cast<uint32_t>(rate)) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+LONG applyModeChange(const Registry& registry, DisplayDevice& device, const DEVMODEA* request, DWORD flags) {
   DisplayMode next;
   if (!request) {
     next = device.registryMode;  // back to the settings in the registry
   } else {
-    std::optional<DisplayMode> mode = resolveMode(device.modes, device.current, modeRequestOf(*request));
+    ModeRequest asked = modeRequestOf(*request);
+    DisplayMode wanted = device.current;
+    if (asked.width) wanted.width = *asked.width;
+    if (asked.height) wanted.height = *asked.height;
+    if (asked.bitsPerPixel) wanted.bitsPerPixel = *asked.bitsPerPixel;
+    std::optional<DisplayMode> mode =
+        resolveMode(device.modes, device.current, asked, storedRefreshChoice(registry, device, wanted));
     if (!mode) return DISP_CHANGE_BADMODE;
     next = *mode;
   }
@@ -70,7 +103,7 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
   else if (!device)
     result = DISP_CHANGE_BADPARAM;  // "Display", "" and unknown names, as Windows 98 answers
   else
-    result = applyModeChange(*device, devMode, flags);
+    result = applyModeChange(m.registry, *device, devMode, flags);
   record.result = result;
   m.modeChanges.push_back(record);
   call.log(args, std::to_string(result));

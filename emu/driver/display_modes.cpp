@@ -21,7 +21,7 @@ bool sameSizeAndDepth(const DisplayMode& a, const DisplayMode& b) {
 }  // namespace
 
 std::optional<DisplayMode> resolveMode(const std::vector<DisplayMode>& modes, const DisplayMode& current,
-                                       const ModeRequest& request) {
+                                       const ModeRequest& request, std::optional<uint32_t> storedChoice) {
   DisplayMode wanted = current;
   if (request.width) wanted.width = *request.width;
   if (request.height) wanted.height = *request.height;
@@ -35,7 +35,7 @@ std::optional<DisplayMode> resolveMode(const std::vector<DisplayMode>& modes, co
   std::optional<DisplayMode> lowest;
   for (const auto& mode : modes) {
     if (!sameSizeAndDepth(mode, wanted)) continue;
-    if (!frequency && mode.refresh == current.refresh) return mode;
+    if (!frequency && storedChoice && mode.refresh == *storedChoice) return mode;
     if (!lowest || mode.refresh < lowest->refresh) lowest = mode;
   }
   return lowest;

@@ -129,7 +129,7 @@ TEST_F(EmuDisplayTest, ModeChangesApplyListedModesOnly) {
     LONG expected;
     DisplayMode after;  // of the primary
   } cases[] = {
-      {"listed size keeps refresh", nullptr, modeRequest(size, 800, 600, 16, 0), DISP_CHANGE_SUCCESSFUL, {800, 600, 16, 60}},
+      {"listed size, no stored choice: the lowest", nullptr, modeRequest(size, 800, 600, 16, 0), DISP_CHANGE_SUCCESSFUL, {800, 600, 16, 60}},
       {"listed size, refresh chosen", nullptr, modeRequest(size, 1024, 768, 16, 0), DISP_CHANGE_SUCCESSFUL, {1024, 768, 16, 85}},
       {"frequency only", nullptr, modeRequest(DM_DISPLAYFREQUENCY, 0, 0, 0, 75), DISP_CHANGE_SUCCESSFUL, {800, 600, 16, 75}},
       {"frequency 0 is the system's choice", nullptr, modeRequest(DM_DISPLAYFREQUENCY, 0, 0, 0, 0), DISP_CHANGE_SUCCESSFUL, {800, 600, 16, 60}},
@@ -156,6 +156,37 @@ TEST_F(EmuDisplayTest, ModeChangesApplyListedModesOnly) {
     EXPECT_EQ(machine().modeChanges()[0].flags, static_cast<DWORD>(CDS_UPDATEREGISTRY));
     EXPECT_EQ(memcmp(&*machine().modeChanges()[0].devMode, &c.mode, sizeof c.mode), 0);
     EXPECT_EQ(machine().modeChanges()[0].device.has_value(), c.device != nullptr);
+  }
+}
+
+// A mode change without a frequency takes the rate the driver keeps for the
+// new mode where that mode lists it, else the adapter's default (the lowest).
+TEST_F(EmuDisplayTest, ModeChangeWithoutAFrequencyTakesTheStoredChoiceOfTheNewMode) {
+  const std::string node = "System\\CurrentControlSet\\Services\\Class\\Display\\0000";
+  struct Case {
+    const char* label;
+    std::string key, name, text;  // the one stored value (key relative to the node)
+    uint32_t refresh;             // of 800x600x16 afterwards
+  } cases[] = {
+      {"the mode's own choice", "\\Modes\\16\\800,600", "RefreshRate", "75", 75},
+      {"the per-size choice", "\\Default", "KVDrv800x600", "75", 75},
+      {"the driver's choice", "\\Default", "RefreshRate", "75", 75},
+      {"a choice the mode does not list", "\\Modes\\16\\800,600", "RefreshRate", "85", 60},
+      {"optimal", "\\Default", "RefreshRate", "-1", 60},
+      {"another mode's choice", "\\Modes\\16\\1024,768", "RefreshRate", "75", 60},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    emu::DisplayDevice d = device("\\\\.\\Display1", DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | DISPLAY_DEVICE_PRIMARY_DEVICE, 0, nullptr);
+    d.current = {1024, 768, 16, 85};
+    d.deviceKey = node;
+    emu::MachineBuilder()
+        .display(d)
+        .with([&](emu::Machine& m) { m.registry().setText(HKEY_LOCAL_MACHINE, node + c.key, c.name, c.text); })
+        .install();
+    DEVMODEA mode = modeRequest(DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL, 800, 600, 16, 0);
+    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_UPDATEREGISTRY), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(machine().primaryDisplay()->current.refresh, c.refresh);
   }
 }
 

@@ -123,6 +123,14 @@ case "$step" in
     # any device is opened.
     printf '{"kvctlProfile": 1, "mode": {"width": 0, "height": 600}}' >"$prefix/drive_c/kvctl-profile.json"
     expect 7 "mode.width must be a whole number from 1 to 65535 (it is 0)" profile apply 'C:\kvctl-profile.json'
+    # A path from the drive's root ("/..." in Wine's unix form) is a path, not an option.
+    rooted="$prefix/drive_c/kvctl-rooted"
+    rm -rf "$rooted" "$rooted.json" "$rooted.csv"
+    expect 7 "mode.width must be a whole number from 1 to 65535 (it is 0)" profile apply "$prefix/drive_c/kvctl-profile.json"
+    expect 0 "Made a default machine in $rooted" machine new "$rooted"
+    expect 0 "Saved" --machine "$rooted" profile save "$rooted.json"
+    expect 0 "Ramp written to $rooted.csv" --machine "$rooted" gamma --csv "$rooted.csv"
+    expect 0 'Gamma ramp of \\.\Display1 set.' --machine "$rooted" gamma set "$rooted.csv"
     # The emulated machine's commands need --machine on Windows.
     expect 9 "'registry' needs --machine DIR on Windows" registry
     # On the real system a dry run makes no changing call, and names it.

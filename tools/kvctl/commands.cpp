@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "output.h"
 #include "shell_docs.h"
 #include "usage.h"
 
@@ -45,9 +46,9 @@ void addDocumentCommands(CLI::App& app, CommandList& commands) {
   CLI::App* completion = app.add_subcommand("completion", "Print the bash completion script: completion bash");
   completion->require_subcommand(1);
   CLI::App* bash = completion->add_subcommand("bash", "Print the bash completion script (source <(kvctl completion bash))");
-  commands.push_back(aloneCommand(bash, [&app] { fputs(bashCompletion(app).c_str(), stdout); }));
+  commands.push_back(aloneCommand(bash, [&app] { writeOut(bashCompletion(app)); }));
   CLI::App* man = app.add_subcommand("man", "Print the manual page kvctl(1) in man(7) form (kvctl man | man -l -)");
-  commands.push_back(aloneCommand(man, [&app] { fputs(manPage(app).c_str(), stdout); }));
+  commands.push_back(aloneCommand(man, [&app] { writeOut(manPage(app)); }));
 }
 
 CLI::App* addDeviceCommand(CLI::App& parent, const std::string& name, const std::string& description,

@@ -19,7 +19,9 @@ const char* exitStatusHelp() {
          "  14  the display driver did not answer (or does not speak the KVHAL escapes)\n"
          "  15  the system refused the mode change request (bad flags)\n"
          "  16  the change takes effect after Windows restarts\n"
-         "  19  Windows runs in fail-safe boot\n";
+         "  19  Windows runs in fail-safe boot\n"
+         "  20  standard output could not be written (a full disk, a file that takes no more); a change is kept all "
+         "the same, and the message says so\n";
 }
 
 CommandError halFailure(const FailureContext& context, HalResult result, const std::string& action) {

@@ -26,6 +26,7 @@ enum ExitStatus {
   kExitBadFlags = 10 + HAL_BAD_FLAGS,      // 15
   kExitRestart = 10 + HAL_RESTART,         // 16
   kExitSafeMode = 10 + HAL_SAFE_MODE,      // 19
+  kExitOutput = 20,         // standard output could not be written
 };
 
 // The exit status table as shown in the help text.

@@ -23,6 +23,9 @@ bool readFile(const std::string& path, std::string& text, std::string* reason);
 // Writes the whole file (made or truncated) and has it on the disk before
 // returning.
 bool writeFile(const std::string& path, const std::string& text, std::string* reason);
+// Whether writeFile could write `path`: opens it for writing without
+// changing it (a file made only to find that out is removed again).
+bool canWrite(const std::string& path, std::string* reason);
 // Puts `from` in the place of `to`, which may exist. On Windows 9x this is
 // two steps (remove, then rename): callers that need both files to survive a
 // crash keep a record that says which step comes next (machine_store.cpp).

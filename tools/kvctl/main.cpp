@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "failures.h"
+#include "output.h"
 #include "session.h"
 #include "usage.h"
 #include "version.h"
@@ -31,6 +32,10 @@ std::string commandLine(int argc, char** argv) {
   return line;
 }
 
+// What became of the command's change, for a failure after it: set once the
+// backend kept what a changing command changed.
+bool changeKept = false;
+
 int run(const Command& command, const GlobalOptions& options, const std::string& line) {
   if (command.runAlone) {
     command.runAlone();
@@ -50,9 +55,57 @@ int run(const Command& command, const GlobalOptions& options, const std::string&
     message = e.what();
   }
   session.finish(line);
+  changeKept = command.changes && !chosen.dryRun && status == kExitOk;
   session.printOutput();
   if (status != kExitOk) throw CommandError(status, message);
   return kExitOk;
+}
+
+// Standard output that could not be written (a full disk, a closed file) is
+// a failure of its own: the command's own failure, when it had one, stands;
+// otherwise kvctl says so, and whether the change was kept all the same.
+int checkedOutput(bool json, int status) {
+  std::string failure = outputFailure();
+  if (failure.empty()) return status;
+  std::string message = "cannot write to standard output (" + failure + ")";
+  if (status != kExitOk) {
+    fprintf(stderr, "kvctl: note: %s\n", message.c_str());
+    return status;
+  }
+  if (changeKept) message += "; the change was made and kept all the same";
+  return reportFailure(json, kExitOutput, message, nullptr);
+}
+
+int dispatch(CLI::App& app, CommandList& commands, const GlobalOptions& options, bool json, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    const Command* command = chosenCommand(commands);
+    writeOut(command ? helpOf(*command->app) : app.help());
+    return kExitOk;
+  } catch (const CLI::CallForVersion&) {
+    writeOut(std::string("kvctl ") + kVersion + "\n");
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    const CLI::App* reached = &app;
+    for (const CLI::App* sub = &app; sub;) {
+      reached = sub;
+      auto parsed = sub->get_subcommands([](const CLI::App* a) { return a->parsed(); });
+      sub = parsed.empty() ? nullptr : parsed.front();
+    }
+    return reportFailure(json, kExitUsage, parseErrorText(app, *reached, e), reached);
+  }
+  const Command* command = chosenCommand(commands);
+  if (!command) return reportFailure(json, kExitUsage, "give a command", &app);
+  try {
+    return run(*command, options, commandLine(argc, argv));
+  } catch (const UsageError& e) {
+    return reportFailure(json, kExitUsage, e.what(), command->app);
+  } catch (const CommandError& e) {
+    return reportFailure(json, e.status, e.what(), nullptr);
+  } catch (const std::exception& e) {
+    return reportFailure(json, kExitInternal, e.what(), nullptr);
+  }
 }
 
 }  // namespace
@@ -61,6 +114,9 @@ int main(int argc, char** argv) {
   CLI::App app{"kvctl: display settings (devices, modes, refresh rates, viewport, monitor, gamma) through KVHAL",
                "kvctl"};
   app.require_subcommand(1);
+  // Only the options kvctl defines are options: on Windows "/tmp/x" is a
+  // path from the drive's root, not a "/option" (the subcommands inherit this).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("kvctl ") + kVersion);
   app.fallthrough();
   GlobalOptions options;
@@ -89,34 +145,5 @@ int main(int argc, char** argv) {
   }
   app.footer(exitStatusHelp());
   const bool json = jsonWanted(argc, argv);
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    const Command* command = chosenCommand(commands);
-    printf("%s", command ? helpOf(*command->app).c_str() : app.help().c_str());
-    return kExitOk;
-  } catch (const CLI::CallForVersion&) {
-    printf("kvctl %s\n", kVersion);
-    return kExitOk;
-  } catch (const CLI::ParseError& e) {
-    const CLI::App* reached = &app;
-    for (const CLI::App* sub = &app; sub;) {
-      reached = sub;
-      auto parsed = sub->get_subcommands([](const CLI::App* a) { return a->parsed(); });
-      sub = parsed.empty() ? nullptr : parsed.front();
-    }
-    return reportFailure(json, kExitUsage, parseErrorText(app, *reached, e), reached);
-  }
-  const Command* command = chosenCommand(commands);
-  if (!command) return reportFailure(json, kExitUsage, "give a command", &app);
-  try {
-    return run(*command, options, commandLine(argc, argv));
-  } catch (const UsageError& e) {
-    return reportFailure(json, kExitUsage, e.what(), command->app);
-  } catch (const CommandError& e) {
-    return reportFailure(json, e.status, e.what(), nullptr);
-  } catch (const std::exception& e) {
-    return reportFailure(json, kExitInternal, e.what(), nullptr);
-  }
+  return checkedOutput(json, dispatch(app, commands, options, json, argc, argv));
 }

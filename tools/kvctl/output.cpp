@@ -1,5 +1,9 @@
 #include "output.h"
 
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
 #include <algorithm>
 
 namespace kvctl {
@@ -51,6 +55,27 @@ std::string rateText(long rate) {
   if (rate == 0) return "default";
   if (rate == -1) return "optimal";
   return std::to_string(rate) + " Hz";
+}
+
+namespace {
+
+int firstOutputError = 0;
+
+void noteOutputError() {
+  if (!firstOutputError) firstOutputError = errno ? errno : EIO;
+}
+
+}  // namespace
+
+void writeOut(const std::string& text) {
+  errno = 0;
+  if (fwrite(text.data(), 1, text.size(), stdout) != text.size()) noteOutputError();
+}
+
+std::string outputFailure() {
+  errno = 0;
+  if (fflush(stdout) != 0 || ferror(stdout)) noteOutputError();
+  return firstOutputError ? strerror(firstOutputError) : "";
 }
 
 }  // namespace kvctl

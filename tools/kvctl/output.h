@@ -34,4 +34,11 @@ std::string sizeText(unsigned long width, unsigned long height);
 // "75 Hz", "default" (0), "optimal" (-1).
 std::string rateText(long rate);
 
+// Standard output. Everything kvctl prints there goes through writeOut,
+// which remembers the first write that failed; outputFailure flushes and
+// gives the reason of the first failure ("No space left on device"), or the
+// empty text when every byte reached its place.
+void writeOut(const std::string& text);
+std::string outputFailure();
+
 }  // namespace kvctl

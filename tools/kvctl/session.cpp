@@ -5,6 +5,7 @@
 
 #include "dry_run.h"
 #include "json_text.h"
+#include "output.h"
 
 namespace kvctl {
 
@@ -86,8 +87,7 @@ bool Session::writesFile(const std::string& path) {
 }
 
 void Session::printOutput() {
-  fputs(output_.c_str(), stdout);
-  fflush(stdout);
+  writeOut(output_);
   output_.clear();
 }
 

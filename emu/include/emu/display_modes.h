@@ -27,11 +27,15 @@ struct ModeRequest {
 };
 
 // The listed mode that `request` asks for, applied over the mode in effect;
-// nullopt when none is listed. A frequency that is not given, or given as 0
-// or 0xFFFFFFFF, is the system's choice: with no frequency the current
-// refresh is kept when the new size and depth list it; otherwise (and for 0
-// and 0xFFFFFFFF) the lowest listed refresh.
+// nullopt when none is listed. A frequency given (other than 0 and
+// 0xFFFFFFFF) must be listed for the new size and depth. Otherwise the rate
+// is the system's choice, made as a display driver that keeps the user's
+// choices makes it:
+//   - no frequency given: `storedChoice`, the rate the driver keeps for the
+//     new mode (see display_settings.cpp), when the new size and depth list it;
+//   - else, and for 0 and 0xFFFFFFFF: the adapter's default, the lowest rate
+//     the new size and depth list.
 std::optional<DisplayMode> resolveMode(const std::vector<DisplayMode>& modes, const DisplayMode& current,
-                                       const ModeRequest& request);
+                                       const ModeRequest& request, std::optional<uint32_t> storedChoice);
 
 }  // namespace emu

@@ -3,7 +3,10 @@
 // without Enter before the time runs out is not left for the shell.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +90,44 @@ TEST_F(ConfirmTest, EveryChangeThatCanBeUndoneAsksAndIsRestoredUnlessKept) {
     json wanted = fresh;
     wanted.update(c.kept);
     EXPECT_EQ(state(dir), wanted);
+  }
+}
+
+TEST_F(ConfirmTest, ASignalAtTheQuestionIsANoAndPutsThePreviousSettingBack) {
+  std::string source = newMachine("default", "source"), profile = scratch_ + "/profile.json";
+  ASSERT_EQ(kvctl(source, {"mode", "set", "800x600", "--rate", "85"}).status, 0);
+  ASSERT_EQ(kvctl(source, {"profile", "save", profile}).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int signal;
+    std::string name, what;
+  };
+  const Case cases[] = {
+      {{"refresh", "set", "85"}, SIGINT, "SIGINT", "85 Hz"},
+      {{"mode", "set", "800x600"}, SIGTERM, "SIGTERM", "800x600x16"},
+      {{"viewport", "set", "800x600"}, SIGHUP, "SIGHUP", "the viewport size 800x600"},
+      {{"gamma", "set", "2.0"}, SIGINT, "SIGINT", "the new gamma ramp"},
+      {{"profile", "apply", profile}, SIGTERM, "SIGTERM", "the settings of " + profile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.name);
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    json fresh = state(dir);
+    kvctl_test::Terminal terminal;
+    std::vector<std::string> args = {"--machine", dir};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--confirm", "30"});
+    Process prompt(args, scratch_, {.stdinPath = terminal.path(), .name = std::to_string(&c - cases)});
+    ASSERT_TRUE(prompt.waitForError("Keep it? [y/N]"));
+    prompt.signal(c.signal);
+    Result run = prompt.wait();
+    EXPECT_EQ(run.status, 6) << run.err;
+    std::string tail = "Keep it? [y/N] (restoring in 30 s) \nkvctl: interrupted (" + c.name +
+                       "); restoring.\nkvctl: the change to " + c.what +
+                       " was not confirmed; the previous setting is back\n";
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), tail.size())), tail);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(state(dir), fresh);
   }
 }
 

@@ -1,5 +1,7 @@
 // Gamma ramps through files: what kvctl writes it reads back, plots after a
 // change, and the file forms it refuses.
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "gamma_file.h"
@@ -86,6 +88,36 @@ TEST_F(GammaFilesTest, PlotIsDrawnAfterSetAndReset) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.out + "Plot written to " + svg + ".\n");
     EXPECT_EQ(readFile(svg), kvctl::rampSvg(c.after, "Gamma ramp of \\\\.\\Display1"));
+  }
+}
+
+// A --plot or --csv file that cannot be written stops set and reset before
+// the ramp changes; one that can is not made or changed by the check.
+TEST_F(GammaFilesTest, AnUnwritableRampFileChangesNothing) {
+  std::string folder = scratch_ + "/folder";
+  std::filesystem::create_directories(folder);
+  const std::string missing = scratch_ + "/no/such/folder/ramp";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"gamma", "set", "2.2", "--plot", missing + ".svg"},
+       "kvctl: cannot write " + missing + ".svg (no such file or directory); nothing was changed\n"},
+      {{"gamma", "reset", "--csv", folder}, "kvctl: cannot write " + folder + " (it is a folder); nothing was changed\n"},
+      {{"gamma", "set", "2.2", "--plot", scratch_ + "/fine.svg", "--csv", missing + ".csv"},
+       "kvctl: cannot write " + missing + ".csv (no such file or directory); nothing was changed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    ASSERT_EQ(kvctl(dir, {"gamma", "set", "0.5"}).status, 0);
+    json before = ramp(dir);
+    Result run = kvctl(dir, c.args);
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(ramp(dir), before);
+    EXPECT_FALSE(std::filesystem::exists(scratch_ + "/fine.svg"));
   }
 }
 

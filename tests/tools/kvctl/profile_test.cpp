@@ -142,6 +142,36 @@ TEST_F(ProfileTest, ProfileTheDeviceCannotTakeIsRefusedWithNothingChanged) {
   }
 }
 
+// A forced apply whose rate the system refuses puts back what it changed
+// before: the stored choice and the mode, and says so.
+TEST_F(ProfileTest, ForcedApplyOfARefusedRatePutsThePreviousSettingsBack) {
+  struct Case {
+    const char* label;
+    json change;
+  };
+  const Case cases[] = {
+      {"rate only", {{"refresh", {{"choice", 100}, {"inEffect", 100}}}}},
+      {"mode and rate",
+       {{"mode", {{"width", 800}, {"height", 600}, {"bitsPerPixel", 16}}},
+        {"viewport", {{"width", 800}, {"height", 600}}},
+        {"refresh", {{"choice", 100}, {"inEffect", 100}}}}},
+      {"choice only", {{"refresh", {{"choice", 100}, {"inEffect", nullptr}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    saveChanged(dir, c.change);
+    auto state = [&] { return kvctl(dir, {"--json", "mode"}).out + kvctl(dir, {"--json", "refresh"}).out; };
+    std::string shown = state();
+    Result run = kvctl(dir, {"profile", "apply", profile(), "--force"});
+    EXPECT_EQ(run.status, 11);
+    EXPECT_EQ(run.err, "kvctl: the system could not set the refresh rate to 100 Hz on \\\\.\\Display1; choose a "
+                       "mode that 'kvctl modes' lists and a rate that 'kvctl refresh' offers; the previous settings "
+                       "are back (mode 1024x768x16, stored refresh choice 75 Hz)\n");
+    EXPECT_EQ(state(), shown);
+  }
+}
+
 TEST_F(ProfileTest, ForcedOrFailSafeApplyEndsWithTheSystemsAnswer) {
   std::string forced = newMachine("default", "forced");
   saveChanged(forced, {{"refresh", {{"choice", 100}, {"inEffect", 100}}}});

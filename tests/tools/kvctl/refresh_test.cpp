@@ -32,6 +32,41 @@ TEST_F(KvctlTest, RefusedForcedRatePutsThePreviousChoiceBack) {
   }
 }
 
+// After ordinary commands the stored choice and the rate in effect agree,
+// or kvctl says which mode the choice it shows belongs to.
+TEST_F(KvctlTest, StoredChoiceAgreesWithTheRateInEffectOrSaysWhichModeItBelongsTo) {
+  struct Case {
+    const char* label;
+    std::vector<std::vector<std::string>> commands;
+    std::string stored, inEffect;  // the two lines of `refresh`
+  };
+  const Case cases[] = {
+      {"a mode change takes the new mode's choice",
+       {{"refresh", "set", "85"}, {"mode", "set", "800x600x16"}},
+       "Stored choice  75 Hz\n", "In effect      75 Hz\n"},
+      {"back to a mode with a choice of its own",
+       {{"refresh", "set", "85"}, {"mode", "set", "800x600x16"}, {"mode", "set", "1024x768x16"}},
+       "Stored choice  85 Hz\n", "In effect      85 Hz\n"},
+      {"a viewport larger than the mode",
+       {{"mode", "set", "800x600x32", "--rate", "85"}, {"viewport", "set", "1024x768", "--force"}},
+       "Stored choice  75 Hz (kept for 1024x768x32, the viewport size)\n", "In effect      85 Hz\n"},
+      {"default on a kind-1 driver",
+       {{"--device", "2", "refresh", "set", "default"}, {"--device", "2", "refresh"}},
+       "Stored choice  default (60 Hz)\n", "In effect      60 Hz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    Result shown;
+    for (const std::vector<std::string>& args : c.commands) {
+      shown = kvctl(dir, args);
+      ASSERT_EQ(shown.status, 0) << args[0] << ": " << shown.err;
+    }
+    if (c.commands.back()[0] != "--device") shown = kvctl(dir, {"refresh"});
+    EXPECT_NE(shown.out.find(c.stored + c.inEffect), std::string::npos) << shown.out;
+  }
+}
+
 // The rate list of Display1's mode in effect (1024x768x16) in a machine
 // folder's registry.reg (a REGEDIT4 file, CR LF lines).
 void setModeRateList(const std::string& dir, const std::string& list) {

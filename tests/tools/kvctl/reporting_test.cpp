@@ -46,6 +46,17 @@ TEST_F(KvctlTest, SpecialRateChoiceSaysTheRateItResolvedTo) {
   }
 }
 
+// After a change kvctl reads back what the system has in effect, and
+// reports that (a real system may show another depth or rate than asked).
+TEST_F(KvctlTest, AChangeReportsWhatIsInEffectAfterIt) {
+  std::string dir = newMachine();
+  json mode = parsed(kvctl(dir, {"--json", "mode", "set", "800x600x16"}));
+  EXPECT_EQ(mode["modeInEffect"], json({{"width", 800}, {"height", 600}, {"bitsPerPixel", 16}}));
+  EXPECT_EQ(mode["rateInEffect"], 75);
+  json viewport = parsed(kvctl(dir, {"--json", "viewport", "set", "640x480", "--force"}));
+  EXPECT_EQ(viewport["sizeInEffect"], json({{"width", 640}, {"height", 480}}));
+}
+
 TEST_F(KvctlTest, FailSafeRateInEffectIsNullInJson) {
   std::string dir = newMachine("failsafe");
   Result run = kvctl(dir, {"--json", "refresh"});

@@ -61,6 +61,7 @@ struct Start {
   bool asOtherUser = false;  // as root: run as nobody, so folder permissions apply
   std::string name = "";     // names its output files (several at once)
   std::string cwd = "";      // the folder it runs in (default: the test's)
+  std::string stdoutPath = "";  // where stdout goes instead of a file of the scratch folder (/dev/full)
 };
 
 // A kvctl process that runs while the test goes on.
@@ -73,7 +74,8 @@ class Process {
     pid_ = fork();
     if (pid_ != 0) return;
     int in = open(start.stdinPath.c_str(), O_RDWR);
-    int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int out = open(start.stdoutPath.empty() ? outPath_.c_str() : start.stdoutPath.c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     if (!start.cwd.empty() && chdir(start.cwd.c_str()) != 0) _exit(127);
@@ -108,6 +110,11 @@ class Process {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+  }
+
+  // Sends `number` (SIGINT, SIGTERM, ...) to the running process.
+  void signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
   }
 
   ~Process() {

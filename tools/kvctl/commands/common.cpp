@@ -1,5 +1,7 @@
 #include "commands/common.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "file_system.h"
@@ -33,10 +35,40 @@ json rateJson(long rate) {
   return rate;
 }
 
+// The refresh rate as the user chose it. A kind-2 driver reports the stored
+// choice as it is; a kind-1 driver reports the rate in effect in its place,
+// and only its per-resolution value (kept for a chosen number, removed for
+// default and optimal) says whether a number was chosen. Kind 1 keeps
+// nothing that tells default and optimal apart: both read as default.
+long choiceAsMade(Session& s, LONG stored) {
+  if (s.deviceRecord().EscapeKind != ESC_KIND_8888 || stored <= 0) return stored;
+  std::string node, text;
+  s.hal().getInfo(KVHAL_INFO_REGISTRY_NODE, node);
+  DWORD width = 0, height = 0;
+  s.hal().getViewportSize(width, height);
+  std::string key = "System\\CurrentControlSet\\Services\\Class\\" + node + "\\Default";
+  std::string name = "KVDrv" + std::to_string(width) + "x" + std::to_string(height);
+  if (s.backend().localMachineText(key, name, text) && atol(text.c_str()) > 0) return atol(text.c_str());
+  return 0;
+}
+
 Mode currentMode(Session& s) {
   Mode mode;
   s.hal().getCurrentMode(mode);
   return mode;
+}
+
+std::optional<Mode> choiceKeptFor(Session& s, const Mode& mode) {
+  if (s.deviceRecord().EscapeKind != ESC_KIND_8889) return std::nullopt;
+  DWORD width = 0, height = 0;
+  if (s.hal().getViewportSize(width, height) != HAL_OK || !width || !height) return std::nullopt;
+  return Mode{width, height, mode.bitsPerPixel};
+}
+
+std::string choiceKeptText(Session& s, const Mode& mode) {
+  std::optional<Mode> keptFor = choiceKeptFor(s, mode);
+  if (!keptFor || (keptFor->width == mode.width && keptFor->height == mode.height)) return "";
+  return " (kept for " + modeText(*keptFor) + ", the viewport size)";
 }
 
 bool listed(const std::vector<Mode>& modes, const Mode& mode) {
@@ -54,11 +86,20 @@ std::string joined(const std::vector<long>& values, const std::string& separator
   return text;
 }
 
-void writeTextFile(const std::string& path, const std::string& text) {
+void writeTextFile(const std::string& path, const std::string& text, const std::string& afterChange) {
   std::string reason;
   if (files::kind(path) == files::Kind::Folder) reason = "it is a folder";
   if (!reason.empty() || !files::writeFile(path, text, &reason)) {
-    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + ")");
+    std::string kept = afterChange.empty() ? "" : "; " + afterChange + " all the same";
+    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + ")" + kept);
+  }
+}
+
+void checkWritable(const std::string& path) {
+  std::string reason;
+  if (files::kind(path) == files::Kind::Folder) reason = "it is a folder";
+  if (!reason.empty() || !files::canWrite(path, &reason)) {
+    throw CommandError(kExitFile, "cannot write " + path + " (" + reason + "); nothing was changed");
   }
 }
 

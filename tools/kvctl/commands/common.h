@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ std::string depthText(DWORD bits);
 nlohmann::json rateJson(long rate);
 
 Mode currentMode(Session& s);
+// The refresh rate as the user chose it, from GetRefreshRate's stored choice
+// (a kind-1 driver reports the rate in effect in its place).
+long choiceAsMade(Session& s, LONG stored);
+// Where the open device keeps the stored choice that GetRefreshRate reports
+// for `mode`: a kind-2 driver keeps it per depth and viewport size, which
+// may differ from the mode's size; nullopt for other kinds.
+std::optional<Mode> choiceKeptFor(Session& s, const Mode& mode);
+// " (kept for 1024x768x16, the viewport size)" when that differs from `mode`'s size.
+std::string choiceKeptText(Session& s, const Mode& mode);
 bool listed(const std::vector<Mode>& modes, const Mode& mode);
 // The rates offered for the mode in effect besides default and optimal, by
 // the clients' one policy (client::offeredRates): the list's rates above 0,
@@ -38,7 +48,11 @@ std::vector<long> offeredRates(const std::vector<LONG>& list, LONG storedChoice)
 std::string joined(const std::vector<long>& values, const std::string& separator);
 
 // Writes a whole text file; throws CommandError (kExitFile) when it cannot.
-void writeTextFile(const std::string& path, const std::string& text);
+// `afterChange` names the change already made and kept, for the message.
+void writeTextFile(const std::string& path, const std::string& text, const std::string& afterChange = "");
+// Throws the same error as writeTextFile would when `path` cannot be
+// written, before a change that ends by writing it.
+void checkWritable(const std::string& path);
 
 // After a change: asks whether to keep it when --confirm was given, and
 // restores the previous setting unless kept, on the machine as it is after

@@ -20,24 +20,35 @@ struct GammaArguments {
 
 // --plot and --csv: the ramp drawn and written. After set or reset, the
 // ramp as the driver has it then.
-void writeRampFiles(Session& s, const GammaArguments& a, const GammaRamp& ramp, json& j, std::string& plain) {
+// `afterChange` names the change they follow, which stays made when they cannot be written.
+void writeRampFiles(Session& s, const GammaArguments& a, const GammaRamp& ramp, json& j, std::string& plain,
+                    const std::string& afterChange = "") {
   if (!a.plot.empty() && s.writesFile(a.plot)) {
-    writeTextFile(a.plot, rampSvg(ramp, "Gamma ramp of " + s.device()));
+    writeTextFile(a.plot, rampSvg(ramp, "Gamma ramp of " + s.device()), afterChange);
     j["plot"] = a.plot;
     plain += "Plot written to " + a.plot + ".\n";
   }
   if (!a.csv.empty() && s.writesFile(a.csv)) {
-    writeTextFile(a.csv, rampToCsv(ramp));
+    writeTextFile(a.csv, rampToCsv(ramp), afterChange);
     j["csv"] = a.csv;
     plain += "Ramp written to " + a.csv + ".\n";
   }
 }
 
-void writeRampFilesAfterChange(Session& s, const GammaArguments& a, json& j, std::string& plain) {
+// Before set or reset: a file that cannot be written stops the command
+// before anything changes.
+void checkRampFiles(Session& s, const GammaArguments& a) {
+  if (s.dryRun()) return;
+  if (!a.plot.empty()) checkWritable(a.plot);
+  if (!a.csv.empty()) checkWritable(a.csv);
+}
+
+void writeRampFilesAfterChange(Session& s, const GammaArguments& a, json& j, std::string& plain,
+                               const std::string& change) {
   if (a.plot.empty() && a.csv.empty()) return;
   GammaRamp ramp;
   s.check(s.hal().getGammaRamp(ramp), "read the gamma ramp back");
-  writeRampFiles(s, a, ramp, j, plain);
+  writeRampFiles(s, a, ramp, j, plain, change);
 }
 
 void gammaCommand(Session& s, const GammaArguments& a) {
@@ -66,6 +77,7 @@ void gammaCommand(Session& s, const GammaArguments& a) {
 void gammaSetCommand(Session& s, const GammaArguments& a) {
   json j = {{"device", s.device()}};
   GammaSource source = gammaArgument(a.source);
+  checkRampFiles(s, a);
   if (source.fromValues) {
     j["gamma"] = {source.values[0], source.values[1], source.values[2]};
   } else {
@@ -82,16 +94,17 @@ void gammaSetCommand(Session& s, const GammaArguments& a) {
       },
       [&] { return previousKnown ? s.hal().setGammaRamp(previous) : s.hal().resetGammaRamp(); });
   std::string plain = "Gamma ramp of " + s.device() + " set.\n";
-  writeRampFilesAfterChange(s, a, j, plain);
+  writeRampFilesAfterChange(s, a, j, plain, "the gamma ramp was set and is kept");
   s.emit(j, plain);
 }
 
 void gammaResetCommand(Session& s, const GammaArguments& a) {
+  checkRampFiles(s, a);
   HalResult r = s.hal().resetGammaRamp();
   json j = {{"device", s.device()}, {"result", halResultName(r)}};
   s.check(r, "reset the gamma ramp");
   std::string plain = "Gamma ramp of " + s.device() + " reset to the identity.\n";
-  writeRampFilesAfterChange(s, a, j, plain);
+  writeRampFilesAfterChange(s, a, j, plain, "the gamma ramp was reset and is kept");
   s.emit(j, plain);
 }
 
@@ -101,7 +114,7 @@ void addGammaCommands(CLI::App& app, CommandList& commands) {
   auto a = std::make_shared<GammaArguments>();
   auto* gamma = addDeviceCommand(app, "gamma", "Show gamma support and the ramp (or: gamma set, gamma reset)",
                                  commands, Effect::Reads, [a](Session& s) { gammaCommand(s, *a); });
-  gamma->add_option("--plot", a->plot, "Also draw the three curves into FILE.svg (after the change with set or reset)")
+  gamma->add_option("--plot", a->plot, "Also draw the three curves as SVG into FILE, as named (after the change with set or reset)")
       ->type_name("FILE");
   gamma->add_option("--csv", a->csv, "Also write the ramp to FILE as CSV, which 'gamma set FILE' reads back")
       ->type_name("FILE");

@@ -134,8 +134,22 @@ void modeSetCommand(Session& s, const ModeArguments& a) {
   if (change.withRate && s.hal().getRefreshRate(stored, inEffect) == HAL_OK) change.previousRate = stored;
   if (change.withRate) result["rate"] = rateJson(change.rate);
   confirmedChange(s, a.confirm, change.what(), result, [&] { change.apply(); }, [&] { return change.restore(); });
-  std::string plain = "Mode of " + s.device() + " is now " + modeText(wanted) + " (was " + modeText(change.previous) + ")";
-  if (change.withRate) plain += ", refresh rate " + rateText(change.rate);
+  // What is in effect now, as the system reports it: a system may take a
+  // mode change and show another depth or rate than the one asked for.
+  Mode now = currentMode(s);
+  LONG storedNow = 0, rateNow = 0;
+  bool rateKnown = s.hal().getRefreshRate(storedNow, rateNow) == HAL_OK && rateNow > 0;
+  result["modeInEffect"] = now.width ? modeJson(now) : json(nullptr);
+  result["rateInEffect"] = rateKnown ? json(rateNow) : json(nullptr);
+  bool asAsked = !now.width || now == wanted;
+  std::string plain = "Mode of " + s.device() + " is now " + modeText(asAsked ? wanted : now) +
+                      (asAsked ? "" : ", not the " + modeText(wanted) + " asked for,") + " (was " +
+                      modeText(change.previous) + ")";
+  if (change.withRate) {
+    bool rateAsAsked = change.rate <= 0 || !rateKnown || rateNow == change.rate;
+    plain += ", refresh rate " + rateText(change.rate) +
+             (rateAsAsked ? "" : " stored, " + std::to_string(rateNow) + " Hz in effect");
+  }
   s.emit(result, plain + ".\n");
 }
 

@@ -26,23 +26,6 @@ struct ProfileArguments {
 
 std::string driverOf(Session& s) { return fieldText(s.deviceRecord().Description); }
 
-// The refresh rate as the user chose it. A kind-2 driver reports the stored
-// choice as it is; a kind-1 driver reports the rate in effect in its place,
-// and only its per-resolution value (kept for a chosen number, removed for
-// default and optimal) says whether a number was chosen. Kind 1 keeps
-// nothing that tells default and optimal apart: both read as default.
-long choiceAsMade(Session& s, LONG stored) {
-  if (s.deviceRecord().EscapeKind != ESC_KIND_8888 || stored <= 0) return stored;
-  std::string node, text;
-  s.hal().getInfo(KVHAL_INFO_REGISTRY_NODE, node);
-  DWORD width = 0, height = 0;
-  s.hal().getViewportSize(width, height);
-  std::string key = "System\\CurrentControlSet\\Services\\Class\\" + node + "\\Default";
-  std::string name = "KVDrv" + std::to_string(width) + "x" + std::to_string(height);
-  if (s.backend().localMachineText(key, name, text) && atol(text.c_str()) > 0) return atol(text.c_str());
-  return 0;
-}
-
 // Every setting the device answers, as a profile.
 Profile deviceProfile(Session& s) {
   Profile p;
@@ -174,16 +157,33 @@ void noteWhereSaved(Session& s, const SavedOn& saved) {
 
 // --- apply: the changes -------------------------------------------------------------
 
+// Each change of an apply, in order. When the system refuses one (a mode or
+// rate it cannot show), what the profile changed before is put back, as
+// `refresh set` puts the previous choice back, and the message says so.
 class Steps {
  public:
-  Steps(Session& s, const std::string& path, json& result) : s_(s), path_(path), result_(result) {}
+  Steps(Session& s, const std::string& path, json& result, const SettingsSnapshot* before)
+      : s_(s), path_(path), result_(result), before_(before) {}
   void operator()(const std::string& name, const std::string& action, HalResult r) {
     list_.push_back({{"setting", name}, {"result", halResultName(r)}});
     plain_ += "  " + name + ": " + (r == HAL_OK ? "applied" : halResultName(r)) + "\n";
     if (r == HAL_OK) return;
     result_["steps"] = list_;
-    s_.emit(result_, "Applied from " + path_ + " before the failure:\n" + plain_);
-    s_.fail(r, action);
+    bool refused = r == HAL_MODE_FAILED || r == HAL_BAD_FLAGS;
+    if (!refused || !before_) {
+      s_.emit(result_, "Applied from " + path_ + " before the failure:\n" + plain_);
+      s_.fail(r, action);
+    }
+    CommandError failure = halFailure(s_.context(), r, action);
+    HalResult back = restoreSnapshot(s_, *before_);
+    result_["restoreResult"] = halResultName(back);
+    s_.emit(result_, "");
+    std::string previous = "mode " + modeText(before_->mode) +
+                           (before_->refresh ? ", stored refresh choice " + rateText(*before_->refresh) : "");
+    throw CommandError(failure.status, failure.what() + (back == HAL_OK
+                                                             ? "; the previous settings are back (" + previous + ")"
+                                                             : "; putting the previous settings (" + previous +
+                                                                   ") back failed too (" + halResultName(back) + ")"));
   }
   const json& list() const { return list_; }
   const std::string& plain() const { return plain_; }
@@ -192,6 +192,7 @@ class Steps {
   Session& s_;
   const std::string& path_;
   json& result_;
+  const SettingsSnapshot* before_;
   json list_ = json::array();
   std::string plain_;
 };
@@ -230,9 +231,11 @@ void profileApplyCommand(Session& s, const ProfileArguments& a) {
   bool ratesAfterMode = !a.force && checkProfile(s, path, p);
   noteWhereSaved(s, p.savedOn);
   json result = {{"device", s.device()}, {"file", path}, {"savedOn", profileJson(p)["savedOn"]}};
+  // What a refused change or an unconfirmed apply puts back (a dry run keeps nothing).
+  bool restorable = a.confirm > 0 || !s.dryRun();
   SettingsSnapshot snapshot;
-  if (a.confirm > 0) snapshot = takeSnapshot(s);
-  Steps step(s, path, result);
+  if (restorable) snapshot = takeSnapshot(s);
+  Steps step(s, path, result, restorable ? &snapshot : nullptr);
   if (p.mode) step("mode", "change the mode to " + modeText(*p.mode), s.hal().setMode(*p.mode));
   if (ratesAfterMode) {
     std::string why = unofferedRate(s, *p.refresh);

@@ -2,6 +2,7 @@
 // the rate in effect.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "arguments.h"
 #include "commands/common.h"
@@ -31,6 +32,13 @@ void refreshCommand(Session& s) {
   j["stored"] = got == HAL_OK || got == HAL_SAFE_MODE ? rateJson(stored) : json(nullptr);
   j["inEffect"] = (got == HAL_OK || got == HAL_SAFE_MODE) && inEffect ? json(inEffect) : json(nullptr);
   j["fromStoredSettings"] = got == HAL_SAFE_MODE;
+  // A kind-1 driver reports the rate in effect for a choice of default; a
+  // kind-2 one keeps the choice for the viewport size, not the mode's.
+  bool answered = got == HAL_OK || got == HAL_SAFE_MODE;
+  long choice = answered ? choiceAsMade(s, stored) : 0;
+  std::optional<Mode> keptFor = answered ? choiceKeptFor(s, mode) : std::nullopt;
+  j["choice"] = answered ? rateJson(choice) : json(nullptr);
+  j["choiceKeptFor"] = keptFor ? modeJson(*keptFor) : json(nullptr);
   Facts facts;
   facts.add("Device", s.device());
   facts.add("Mode", modeText(mode));
@@ -38,7 +46,10 @@ void refreshCommand(Session& s) {
                        : rates.empty()  ? "default, optimal"
                                         : joined(rates, ", ") + " Hz (and default, optimal)");
   if (got == HAL_OK || got == HAL_SAFE_MODE) {
-    facts.add("Stored choice", stored == 0 ? "default (none stored)" : rateText(stored));
+    std::string storedText = stored == 0                ? "default (none stored)"
+                             : choice == 0 && stored > 0 ? "default (" + rateText(stored) + ")"
+                                                         : rateText(stored);
+    facts.add("Stored choice", storedText + choiceKeptText(s, mode));
     facts.add("In effect", inEffect ? std::to_string(inEffect) + " Hz" : "unknown");
     if (got == HAL_SAFE_MODE) facts.add("Source", "the stored display settings (fail-safe boot)");
   } else {
@@ -95,8 +106,10 @@ void refreshSetCommand(Session& s, const RefreshArguments& a) {
   LONG storedNow = 0, inEffectNow = 0;
   bool known = s.hal().getRefreshRate(storedNow, inEffectNow) == HAL_OK && inEffectNow > 0;
   j["inEffect"] = known ? json(inEffectNow) : json(nullptr);
-  std::string chosen = rate > 0 || !known ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
-  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + chosen + ".\n");
+  // A number the system took but shows otherwise: say what is in effect.
+  std::string chosen = !known || rate == inEffectNow ? "" : " (" + std::to_string(inEffectNow) + " Hz in effect)";
+  s.emit(j, "Refresh rate of " + s.device() + " is now " + rateText(rate) + chosen + choiceKeptText(s, currentMode(s)) +
+                ".\n");
 }
 
 void refreshResetCommand(Session& s) {

@@ -103,7 +103,15 @@ void viewportSetCommand(Session& s, const ViewportArguments& a) {
       HalResult r = s.hal().setViewportSize(change.width, change.height);
       j["sizeResult"] = halResultName(r);
       s.check(r, "set the viewport size to " + sizeText(change.width, change.height));
-      plain += "Viewport size of " + s.device() + " is now " + sizeText(change.width, change.height) + ".\n";
+      // What the system reports now, which may not be what was asked for.
+      DWORD width = 0, height = 0;
+      s.hal().getViewportSize(width, height);
+      bool asAsked = !width || (width == change.width && height == change.height);
+      j["sizeInEffect"] = width ? json({{"width", width}, {"height", height}}) : json(nullptr);
+      plain += "Viewport size of " + s.device() + " is now " +
+               (asAsked ? sizeText(change.width, change.height)
+                        : sizeText(width, height) + ", not the " + sizeText(change.width, change.height) + " asked for") +
+               ".\n";
       Mode after = currentMode(s);
       modeChanged = !(after == before);
       j["mode"] = modeJson(after);

@@ -69,9 +69,9 @@ void registryCommand(const GlobalOptions& options, bool all) {
     }
   }
   if (options.json) {
-    printf("%s\n", jsonText({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}, 2).c_str());
+    writeOut(jsonText({{"machine", backend->dir()}, {"keys", keys}, {"regedit4", text}}, 2) + "\n");
   } else {
-    fputs(text.c_str(), stdout);
+    writeOut(text);
   }
 }
 
@@ -109,9 +109,9 @@ void traceCommand(const GlobalOptions& options) {
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     // A fresh machine: nothing to show yet, which is an answer, not a failure.
     if (options.json) {
-      printf("%s\n", jsonText({{"command", nullptr}, {"calls", json::array()}}, 2).c_str());
+      writeOut(jsonText({{"command", nullptr}, {"calls", json::array()}}, 2) + "\n");
     } else {
-      printf("No command has run on the machine in %s yet.\n", dir.c_str());
+      writeOut("No command has run on the machine in " + dir + " yet.\n");
     }
     return;
   }
@@ -128,16 +128,16 @@ void traceCommand(const GlobalOptions& options) {
   if (trace.is_discarded() || !trace.is_object() || !trace.contains("calls") || shown.empty()) {
     throw CommandError(kExitMachine, traceFile(dir) + " is damaged; the next command writes it afresh");
   }
-  fputs(shown.c_str(), stdout);
+  writeOut(shown);
 }
 
 void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
   std::string error;
   if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
   if (options.json) {
-    printf("%s\n", jsonText({{"machine", dir}, {"preset", preset}}, 2).c_str());
+    writeOut(jsonText({{"machine", dir}, {"preset", preset}}, 2) + "\n");
   } else {
-    printf("Made a %s machine in %s; use it with --machine %s.\n", preset.c_str(), dir.c_str(), dir.c_str());
+    writeOut("Made a " + preset + " machine in " + dir + "; use it with --machine " + dir + ".\n");
   }
 }
 

@@ -90,6 +90,16 @@ bool writeFile(const std::string& path, const std::string& text, std::string* re
   return true;
 }
 
+bool canWrite(const std::string& path, std::string* reason) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  bool made = fd >= 0;
+  if (!made && errno == EEXIST) fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd < 0) return failed(reason, errno);
+  close(fd);
+  if (made) unlink(path.c_str());
+  return true;
+}
+
 bool replaceFile(const std::string& from, const std::string& to, std::string* reason) {
   if (rename(from.c_str(), to.c_str()) != 0) return failed(reason, errno);
   return true;

@@ -79,6 +79,20 @@ bool writeFile(const std::string& path, const std::string& text, std::string* re
   return ok ? true : failed(reason, error);
 }
 
+bool canWrite(const std::string& path, std::string* reason) {
+  if (kind(path) == Kind::Folder) {
+    if (reason) *reason = "is a directory";
+    return false;
+  }
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failed(reason, GetLastError());
+  bool made = GetLastError() != ERROR_ALREADY_EXISTS;
+  CloseHandle(file);
+  if (made) DeleteFileA(path.c_str());
+  return true;
+}
+
 bool replaceFile(const std::string& from, const std::string& to, std::string* reason) {
   // MoveFileExA is not there on Windows 9x: remove the old file, then rename.
   if (!removeFile(to, reason)) return false;
