@@ -235,7 +235,7 @@ IDisplayDevices : public IUnknown
 {
     virtual HalResult STDMETHODCALLTYPE EnumDevices(
         LONG *count,
-        DisplayDeviceRecord *records) = 0;
+        DisplayDeviceRecord records[16]) = 0;
 
     virtual HalResult STDMETHODCALLTYPE Reserved(
         DWORD first,
@@ -266,7 +266,7 @@ typedef struct IDisplayDevicesVtbl {
     HalResult (STDMETHODCALLTYPE *EnumDevices)(
         IDisplayDevices *This,
         LONG *count,
-        DisplayDeviceRecord *records);
+        DisplayDeviceRecord records[16]);
 
     HalResult (STDMETHODCALLTYPE *Reserved)(
         IDisplayDevices *This,
@@ -302,7 +302,7 @@ static FORCEINLINE ULONG IDisplayDevices_Release(IDisplayDevices* This) {
     return This->lpVtbl->Release(This);
 }
 /*** IDisplayDevices methods ***/
-static FORCEINLINE HalResult IDisplayDevices_EnumDevices(IDisplayDevices* This,LONG *count,DisplayDeviceRecord *records) {
+static FORCEINLINE HalResult IDisplayDevices_EnumDevices(IDisplayDevices* This,LONG *count,DisplayDeviceRecord records[16]) {
     return This->lpVtbl->EnumDevices(This,count,records);
 }
 static FORCEINLINE HalResult IDisplayDevices_Reserved(IDisplayDevices* This,DWORD first,DWORD second,DWORD third) {
@@ -422,7 +422,7 @@ IDriverInfo : public IUnknown
 {
     virtual HalResult STDMETHODCALLTYPE GetInfo(
         LONG number,
-        LPSTR text) = 0;
+        CHAR text[260]) = 0;
 
 };
 #ifdef __CRT_UUID_DECL
@@ -448,7 +448,7 @@ typedef struct IDriverInfoVtbl {
     HalResult (STDMETHODCALLTYPE *GetInfo)(
         IDriverInfo *This,
         LONG number,
-        LPSTR text);
+        CHAR text[260]);
 
     END_INTERFACE
 } IDriverInfoVtbl;
@@ -477,7 +477,7 @@ static FORCEINLINE ULONG IDriverInfo_Release(IDriverInfo* This) {
     return This->lpVtbl->Release(This);
 }
 /*** IDriverInfo methods ***/
-static FORCEINLINE HalResult IDriverInfo_GetInfo(IDriverInfo* This,LONG number,LPSTR text) {
+static FORCEINLINE HalResult IDriverInfo_GetInfo(IDriverInfo* This,LONG number,CHAR text[260]) {
     return This->lpVtbl->GetInfo(This,number,text);
 }
 #endif
@@ -506,7 +506,7 @@ IDisplayModes : public IUnknown
 {
     virtual HalResult STDMETHODCALLTYPE EnumModes(
         LONG *count,
-        DisplayModeRecord *modes) = 0;
+        DisplayModeRecord modes[1024]) = 0;
 
     virtual HalResult STDMETHODCALLTYPE SetMode(
         DWORD width,
@@ -542,7 +542,7 @@ typedef struct IDisplayModesVtbl {
     HalResult (STDMETHODCALLTYPE *EnumModes)(
         IDisplayModes *This,
         LONG *count,
-        DisplayModeRecord *modes);
+        DisplayModeRecord modes[1024]);
 
     HalResult (STDMETHODCALLTYPE *SetMode)(
         IDisplayModes *This,
@@ -585,7 +585,7 @@ static FORCEINLINE ULONG IDisplayModes_Release(IDisplayModes* This) {
     return This->lpVtbl->Release(This);
 }
 /*** IDisplayModes methods ***/
-static FORCEINLINE HalResult IDisplayModes_EnumModes(IDisplayModes* This,LONG *count,DisplayModeRecord *modes) {
+static FORCEINLINE HalResult IDisplayModes_EnumModes(IDisplayModes* This,LONG *count,DisplayModeRecord modes[1024]) {
     return This->lpVtbl->EnumModes(This,count,modes);
 }
 static FORCEINLINE HalResult IDisplayModes_SetMode(IDisplayModes* This,DWORD width,DWORD height,DWORD bitsPerPixel) {
@@ -617,7 +617,7 @@ IViewport : public IUnknown
 {
     virtual HalResult STDMETHODCALLTYPE EnumResolutions(
         DWORD *count,
-        ResolutionRecord *records) = 0;
+        ResolutionRecord records[256]) = 0;
 
     virtual HalResult STDMETHODCALLTYPE SetViewportSize(
         DWORD width,
@@ -659,7 +659,7 @@ typedef struct IViewportVtbl {
     HalResult (STDMETHODCALLTYPE *EnumResolutions)(
         IViewport *This,
         DWORD *count,
-        ResolutionRecord *records);
+        ResolutionRecord records[256]);
 
     HalResult (STDMETHODCALLTYPE *SetViewportSize)(
         IViewport *This,
@@ -712,7 +712,7 @@ static FORCEINLINE ULONG IViewport_Release(IViewport* This) {
     return This->lpVtbl->Release(This);
 }
 /*** IViewport methods ***/
-static FORCEINLINE HalResult IViewport_EnumResolutions(IViewport* This,DWORD *count,ResolutionRecord *records) {
+static FORCEINLINE HalResult IViewport_EnumResolutions(IViewport* This,DWORD *count,ResolutionRecord records[256]) {
     return This->lpVtbl->EnumResolutions(This,count,records);
 }
 static FORCEINLINE HalResult IViewport_SetViewportSize(IViewport* This,DWORD width,DWORD height) {
@@ -755,7 +755,7 @@ IMonitorSettings : public IUnknown
 
     virtual HalResult STDMETHODCALLTYPE EnumRefreshRates(
         DWORD *count,
-        LONG *rates) = 0;
+        LONG rates[34]) = 0;
 
     virtual HalResult STDMETHODCALLTYPE GetRefreshRate(
         LONG *storedChoice,
@@ -813,7 +813,7 @@ typedef struct IMonitorSettingsVtbl {
     HalResult (STDMETHODCALLTYPE *EnumRefreshRates)(
         IMonitorSettings *This,
         DWORD *count,
-        LONG *rates);
+        LONG rates[34]);
 
     HalResult (STDMETHODCALLTYPE *GetRefreshRate)(
         IMonitorSettings *This,
@@ -887,7 +887,7 @@ static FORCEINLINE ULONG IMonitorSettings_Release(IMonitorSettings* This) {
 static FORCEINLINE HalResult IMonitorSettings_GetMonitorInfo(IMonitorSettings* This,MonitorInfoRecord *record) {
     return This->lpVtbl->GetMonitorInfo(This,record);
 }
-static FORCEINLINE HalResult IMonitorSettings_EnumRefreshRates(IMonitorSettings* This,DWORD *count,LONG *rates) {
+static FORCEINLINE HalResult IMonitorSettings_EnumRefreshRates(IMonitorSettings* This,DWORD *count,LONG rates[34]) {
     return This->lpVtbl->EnumRefreshRates(This,count,rates);
 }
 static FORCEINLINE HalResult IMonitorSettings_GetRefreshRate(IMonitorSettings* This,LONG *storedChoice,LONG *rateInEffect) {
@@ -937,14 +937,14 @@ IGammaRamp : public IUnknown
         ) = 0;
 
     virtual HalResult STDMETHODCALLTYPE SetGammaRamp(
-        const BYTE *first,
-        const BYTE *second,
-        const BYTE *third) = 0;
+        const BYTE first[256],
+        const BYTE second[256],
+        const BYTE third[256]) = 0;
 
     virtual HalResult STDMETHODCALLTYPE GetGammaRamp(
-        BYTE *first,
-        BYTE *second,
-        BYTE *third) = 0;
+        BYTE first[256],
+        BYTE second[256],
+        BYTE third[256]) = 0;
 
     virtual HalResult STDMETHODCALLTYPE ResetGammaRamp(
         ) = 0;
@@ -975,15 +975,15 @@ typedef struct IGammaRampVtbl {
 
     HalResult (STDMETHODCALLTYPE *SetGammaRamp)(
         IGammaRamp *This,
-        const BYTE *first,
-        const BYTE *second,
-        const BYTE *third);
+        const BYTE first[256],
+        const BYTE second[256],
+        const BYTE third[256]);
 
     HalResult (STDMETHODCALLTYPE *GetGammaRamp)(
         IGammaRamp *This,
-        BYTE *first,
-        BYTE *second,
-        BYTE *third);
+        BYTE first[256],
+        BYTE second[256],
+        BYTE third[256]);
 
     HalResult (STDMETHODCALLTYPE *ResetGammaRamp)(
         IGammaRamp *This);
@@ -1021,10 +1021,10 @@ static FORCEINLINE ULONG IGammaRamp_Release(IGammaRamp* This) {
 static FORCEINLINE HalResult IGammaRamp_IsGammaSupported(IGammaRamp* This) {
     return This->lpVtbl->IsGammaSupported(This);
 }
-static FORCEINLINE HalResult IGammaRamp_SetGammaRamp(IGammaRamp* This,const BYTE *first,const BYTE *second,const BYTE *third) {
+static FORCEINLINE HalResult IGammaRamp_SetGammaRamp(IGammaRamp* This,const BYTE first[256],const BYTE second[256],const BYTE third[256]) {
     return This->lpVtbl->SetGammaRamp(This,first,second,third);
 }
-static FORCEINLINE HalResult IGammaRamp_GetGammaRamp(IGammaRamp* This,BYTE *first,BYTE *second,BYTE *third) {
+static FORCEINLINE HalResult IGammaRamp_GetGammaRamp(IGammaRamp* This,BYTE first[256],BYTE second[256],BYTE third[256]) {
     return This->lpVtbl->GetGammaRamp(This,first,second,third);
 }
 static FORCEINLINE HalResult IGammaRamp_ResetGammaRamp(IGammaRamp* This) {

@@ -9,8 +9,10 @@
 // What is expected comes from kvhal.h itself: slot offsets and table sizes
 // from the C form of its interfaces (offsetof and sizeof on the lpVtbl
 // structures), types from the declarations (decltype), directions from
-// constness (an output is a pointer to something not const). The tables below
-// name the members; the type library must agree with the header member for
+// constness (an output is a pointer to something not const). An array
+// parameter reaches decltype as a pointer: the methods below name each
+// bounded array and the header constant of its bound. The tables below name
+// the members; the type library must agree with the header member for
 // member, and a member missing from a table shows as a count that differs.
 #include <windows.h>
 #include <ole2.h>
@@ -86,6 +88,18 @@ Method describe(const char* name, size_t slotOffset, R(STDMETHODCALLTYPE*)(This,
 #define HEADER_METHOD(iface, method) \
   describe(#method, offsetof(iface##Vtbl, method), decltype(iface##Vtbl::method)())
 
+// The parameters declared as arrays of `bound` elements (the caller's room
+// that the header's constant names): the type library holds each as an
+// array of that bound.
+Method bounded(Method method, std::vector<size_t> parameters, size_t bound) {
+  for (size_t index : parameters) {
+    std::string& type = method.parameters[index].type;
+    std::string element = type == "LPSTR" ? "I1" : type.substr(4, type.size() - 5);  // PTR(...)
+    type = "CARRAY(" + element + "," + std::to_string(bound) + ")";
+  }
+  return method;
+}
+
 struct Interface {
   const char* name;
   const IID* iid;
@@ -96,21 +110,23 @@ struct Interface {
 
 const std::vector<Interface>& interfaces() {
   static const std::vector<Interface> all = {
-      HEADER_INTERFACE(IDisplayDevices, HEADER_METHOD(IDisplayDevices, EnumDevices), HEADER_METHOD(IDisplayDevices, Reserved)),
+      HEADER_INTERFACE(IDisplayDevices, bounded(HEADER_METHOD(IDisplayDevices, EnumDevices), {1}, KVHAL_MAX_DEVICES), HEADER_METHOD(IDisplayDevices, Reserved)),
       HEADER_INTERFACE(IDisplayDevice, HEADER_METHOD(IDisplayDevice, Open), HEADER_METHOD(IDisplayDevice, Close)),
-      HEADER_INTERFACE(IDriverInfo, HEADER_METHOD(IDriverInfo, GetInfo)),
-      HEADER_INTERFACE(IDisplayModes, HEADER_METHOD(IDisplayModes, EnumModes), HEADER_METHOD(IDisplayModes, SetMode),
+      HEADER_INTERFACE(IDriverInfo, bounded(HEADER_METHOD(IDriverInfo, GetInfo), {1}, KVHAL_INFO_TEXT_SIZE)),
+      HEADER_INTERFACE(IDisplayModes, bounded(HEADER_METHOD(IDisplayModes, EnumModes), {1}, KVHAL_MAX_MODES), HEADER_METHOD(IDisplayModes, SetMode),
                 HEADER_METHOD(IDisplayModes, GetCurrentMode)),
-      HEADER_INTERFACE(IViewport, HEADER_METHOD(IViewport, EnumResolutions), HEADER_METHOD(IViewport, SetViewportSize),
+      HEADER_INTERFACE(IViewport, bounded(HEADER_METHOD(IViewport, EnumResolutions), {1}, KVHAL_MAX_RESOLUTIONS), HEADER_METHOD(IViewport, SetViewportSize),
                 HEADER_METHOD(IViewport, GetViewportSize), HEADER_METHOD(IViewport, SetViewportOrigin),
                 HEADER_METHOD(IViewport, GetViewportOrigin)),
       HEADER_INTERFACE(IMonitorSettings, HEADER_METHOD(IMonitorSettings, GetMonitorInfo),
-                HEADER_METHOD(IMonitorSettings, EnumRefreshRates), HEADER_METHOD(IMonitorSettings, GetRefreshRate),
+                bounded(HEADER_METHOD(IMonitorSettings, EnumRefreshRates), {1}, KVHAL_MAX_REFRESH_RATES), HEADER_METHOD(IMonitorSettings, GetRefreshRate),
                 HEADER_METHOD(IMonitorSettings, SetRefreshRate), HEADER_METHOD(IMonitorSettings, SetMonitorAdjustA),
                 HEADER_METHOD(IMonitorSettings, GetMonitorAdjustA), HEADER_METHOD(IMonitorSettings, SetMonitorAdjustB),
                 HEADER_METHOD(IMonitorSettings, GetMonitorAdjustB), HEADER_METHOD(IMonitorSettings, ResetRefreshRate)),
-      HEADER_INTERFACE(IGammaRamp, HEADER_METHOD(IGammaRamp, IsGammaSupported), HEADER_METHOD(IGammaRamp, SetGammaRamp),
-                HEADER_METHOD(IGammaRamp, GetGammaRamp), HEADER_METHOD(IGammaRamp, ResetGammaRamp)),
+      HEADER_INTERFACE(IGammaRamp, HEADER_METHOD(IGammaRamp, IsGammaSupported),
+                bounded(HEADER_METHOD(IGammaRamp, SetGammaRamp), {0, 1, 2}, KVHAL_GAMMA_ENTRIES),
+                bounded(HEADER_METHOD(IGammaRamp, GetGammaRamp), {0, 1, 2}, KVHAL_GAMMA_ENTRIES),
+                HEADER_METHOD(IGammaRamp, ResetGammaRamp)),
   };
   return all;
 }
