@@ -21,6 +21,12 @@ set(CMAKE_C_STANDARD_LIBRARIES "")
 set(KVHAL_DLL_SIZE_BUDGET 32768)
 
 file(GLOB KVHAL_WINDOWS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/windows/*.cpp)
+list(REMOVE_ITEM KVHAL_WINDOWS_SOURCES ${PROJECT_SOURCE_DIR}/src/windows/memory.cpp)
+
+# memset, memcpy and memmove for the modules without a C runtime (the DLL and
+# kvpanel.exe; kvhal_no_runtime_module links them).
+add_library(kvhal_memory OBJECT ${PROJECT_SOURCE_DIR}/src/windows/memory.cpp)
+kvhal_no_runtime_code(kvhal_memory)
 
 add_library(KVHal SHARED
   ${KVHAL_LIBRARY_SOURCES}
@@ -31,17 +37,8 @@ add_library(KVHal SHARED
 set_target_properties(KVHal PROPERTIES PREFIX "" OUTPUT_NAME KVHal SUFFIX ".dll"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(KVHal PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
-target_compile_options(KVHal PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fno-ident -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2
-    -Wall -Wextra>)
-target_link_options(KVHal PRIVATE
-  -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp
-  -Wl,-e,_DllMain@12
-  -Wl,--subsystem,windows:4.0
-  -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
-  -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+kvhal_no_runtime_module(KVHal ENTRY _DllMain@12)
+target_compile_options(KVHal PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fomit-frame-pointer -mpreferred-stack-boundary=2>)
 # libuuid gives IID_IUnknown and IID_IClassFactory; libgcc the compiler
 # helpers; then the six system DLLs the library may import from.
 target_link_libraries(KVHal PRIVATE uuid gcc kernel32 user32 gdi32 advapi32 ole32 version)
@@ -68,19 +65,16 @@ add_custom_command(TARGET KVHal POST_BUILD
 # beside the system's own. Programs link it, never the DLL.
 add_library(kvhal_emu STATIC ${KVHAL_EMU_SOURCES})
 target_include_directories(kvhal_emu PUBLIC ${PROJECT_SOURCE_DIR}/emu/include)
-target_compile_options(kvhal_emu PRIVATE -Wall -Wextra)
 
 # The binder: points a loaded DLL's imports at the emulated machine.
 add_library(kvhal_binder STATIC ${PROJECT_SOURCE_DIR}/binder/binding.cpp)
 target_include_directories(kvhal_binder PUBLIC ${PROJECT_SOURCE_DIR}/binder)
-target_compile_options(kvhal_binder PRIVATE -Wall -Wextra)
 target_link_libraries(kvhal_binder PUBLIC kvhal_emu kernel32)
 
 # What a statically linked program needs to load on Windows 95 and 98: the
 # few functions its runtime imports that those systems lack, defined over
 # ones they have (tools/win9x/imports.cpp). Linked as objects.
 add_library(kvhal_win9x OBJECT ${PROJECT_SOURCE_DIR}/tools/win9x/imports.cpp)
-target_compile_options(kvhal_win9x PRIVATE -Wall -Wextra)
 
 # The Windows 9x import check's planted case (tests/dll/planted/): linked as
 # the shipped programs are, with one import of a later Windows.
@@ -94,12 +88,11 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tools/client ${CMAKE_BINARY_DIR}/tools/cl
 
 # The demo (tools/demo/): the real KVHal.dll beside it, bound to the emulated
 # default machine, walks one utility session (the client session of
-# tests/support). Shipped with the DLL.
-add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/support/session.cpp
+# tests/client_support). Shipped with the DLL.
+add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/client_support/session.cpp
   $<TARGET_OBJECTS:kvhal_win9x>)
 set_target_properties(kvhal_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests)
-target_compile_options(kvhal_demo PRIVATE -Wall -Wextra)
 target_link_options(kvhal_demo PRIVATE -static -s)
 target_link_libraries(kvhal_demo PRIVATE kvhal_client kvhal_binder uuid kernel32)
 

@@ -13,12 +13,12 @@ set(KVHAL_CONFORMANCE_DIR ${PROJECT_SOURCE_DIR}/tests/wine/conformance)
 
 if(WIN32)
   # A program of the Wine tests' harness (kvhal_wine_program, tests/wine).
-  # The client session of tests/support, made through COM's runtime, and
+  # The client session of tests/client_support, made through COM's runtime, and
   # the end-to-end scenario that the host runs too.
   file(GLOB KVHAL_CONFORMANCE_SOURCES CONFIGURE_DEPENDS ${KVHAL_CONFORMANCE_DIR}/*.cpp)
   kvhal_wine_program(kvhal_conformance ${CMAKE_BINARY_DIR}/tests/wine/conformance ${KVHAL_CONFORMANCE_SOURCES}
-    ${PROJECT_SOURCE_DIR}/tests/support/session.cpp ${PROJECT_SOURCE_DIR}/tests/support/session_com.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/end_to_end.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/client_support/session.cpp ${PROJECT_SOURCE_DIR}/tests/client_support/session_com.cpp
+    ${PROJECT_SOURCE_DIR}/tests/client_support/end_to_end.cpp)
   target_include_directories(kvhal_conformance PRIVATE ${KVHAL_CONFORMANCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(kvhal_conformance PRIVATE kvhal_client)
   # Built with the DLL, so that a build of the windows configuration (the

@@ -11,9 +11,9 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
-#include "support/end_to_end.h"
-#include "support/expectations.h"
-#include "support/session.h"
+#include "client_support/end_to_end.h"
+#include "client_support/expectations.h"
+#include "client_support/session.h"
 
 namespace {
 

@@ -215,7 +215,9 @@ TEST(FaultInjection, NullOutputsAreRefused) {
       support::machineBuilder(state.machine).install();
       DisplayHal* hal = support::createObject();
       ASSERT_NE(hal, nullptr);
-      if (state.open) ASSERT_EQ(hal->asDevice()->Open(state.openName), state.openResult);
+      if (state.open) {
+        ASSERT_EQ(hal->asDevice()->Open(state.openName), state.openResult);
+      }
       Arguments a;
       a.nullOutputs = true;
       EXPECT_EQ(support::callAndJudge(hal, m, a), "");

@@ -29,6 +29,7 @@ SECTIONS=".text .data .rdata .bss .edata .idata .rsrc .reloc"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/version_resource.sh"
 upper() { tr '[:lower:]' '[:upper:]'; }
 
 [ -f "$dll" ] || { echo "FAIL: no DLL at '$dll' (build the windows configuration first)"; exit 1; }
@@ -118,27 +119,8 @@ check_size() {
 }
 
 check_version() {
-  command -v "$WINDRES" >/dev/null || { fail "$WINDRES not found (install binutils-mingw-w64-i686)"; return; }
-  local rc strings expected
-  rc="$("$WINDRES" -i "$dll" -O rc 2>&1)" || { fail "$WINDRES cannot read the resources: $rc"; return; }
-  strings="$(grep -E '^ *VALUE "' <<<"$rc" | sed -E 's/^ *//' | sort)"
-  expected="$(sort <<'END'
-VALUE "FileDescription", "Kelvara 2.0 Hardware Abstract Layer"
-VALUE "FileVersion", "2.00.1"
-VALUE "InternalName", "KVHal"
-VALUE "OriginalFilename", "KVHal.DLL"
-VALUE "ProductName", "Kelvara 2.0"
-VALUE "ProductVersion", "2.00.1"
-VALUE "Translation", 0x409, 1252
-END
-)"
-  if [ "$strings" != "$expected" ]; then
-    fail "version resource values differ:"
-    diff <(echo "$expected") <(echo "$strings") | sed 's/^/    /'
-  fi
-  grep -q '^    BLOCK "040904e4"$' <<<"$rc" || fail "no string table 040904e4"
-  [ "$(grep -c '^    BLOCK "' <<<"$rc")" = 1 ] || fail "more than one string table"
-  echo "$rc" | sed -n '/VERSIONINFO/,$p'
+  check_version_resource "$dll" "Kelvara 2.0 Hardware Abstract Layer" KVHal KVHal.DLL || return
+  echo "$version_rc" | sed -n '/VERSIONINFO/,$p'
 }
 
 # The type library: KVHal.tlb beside the DLL, and the DLL's one TYPELIB

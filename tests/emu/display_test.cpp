@@ -264,7 +264,8 @@ TEST_F(EmuDisplayTest, User32LookUpsPerPreset) {
     EXPECT_EQ(GetProcAddress(user32, "ChangeDisplaySettingsExA") != nullptr, c.changeEx);
     EXPECT_NE(GetProcAddress(user32, "GetSystemMetrics"), nullptr);
   }
-  auto getMetrics = reinterpret_cast<INT (*)(INT)>(GetProcAddress(GetModuleHandleA("USER32"), "GetSystemMetrics"));
+  auto getMetrics = reinterpret_cast<INT (*)(INT)>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("USER32"), "GetSystemMetrics")));
   EXPECT_EQ(getMetrics(SM_CXSCREEN), 1024);
   machine().setUser32Loaded(false);
   EXPECT_EQ(GetModuleHandleA("USER32"), nullptr);

@@ -9,7 +9,14 @@
 #   ... -DEXPECTED=file
 #       passes only when the breaches found are exactly the lines of `file`
 #       (the check's own test: a tree with planted breaches)
+#   ... -DPROGRAM_FOLDERS=ON
+#       for a tree of programs (tools/), whose every folder puts its own
+#       folders on the include path: a name found neither beside the file nor
+#       from the tree's root is the tree's file whose path ends in it, in the
+#       file's own layer first, then below the public headers, then in the
+#       other layers, lowest first
 #
+# PUBLIC_DIR may name several folders (a list): the headers below the tree.
 # An include is looked for where the compiler looks: beside the including
 # file, then in the source tree, then among the public headers.
 cmake_minimum_required(VERSION 3.25)
@@ -18,7 +25,12 @@ foreach(variable SOURCE_DIR PUBLIC_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_layers.cmake: ${variable} is not set")
   endif()
-  get_filename_component(${variable} "${${variable}}" ABSOLUTE)
+endforeach()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+set(public_dirs "")
+foreach(dir IN LISTS PUBLIC_DIR)
+  get_filename_component(dir "${dir}" ABSOLUTE)
+  list(APPEND public_dirs "${dir}")
 endforeach()
 get_filename_component(tree_name "${SOURCE_DIR}" NAME)
 
@@ -43,25 +55,68 @@ function(layer_of path out)
   endif()
 endfunction()
 
-# Where `name`, included by a file in `directory`, is found: "tree <path>",
-# "public" or "elsewhere".
-function(locate directory name out)
-  foreach(base "${directory}" "${SOURCE_DIR}" "${PUBLIC_DIR}")
-    get_filename_component(candidate "${base}/${name}" ABSOLUTE)
-    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
-      file(RELATIVE_PATH in_tree "${SOURCE_DIR}" "${candidate}")
-      file(RELATIVE_PATH in_public "${PUBLIC_DIR}" "${candidate}")
-      if(NOT in_tree MATCHES "^\\.\\./")
-        set(${out} "tree ${in_tree}" PARENT_SCOPE)
-      elseif(NOT in_public MATCHES "^\\.\\./")
-        set(${out} "public" PARENT_SCOPE)
-      else()
-        set(${out} "elsewhere" PARENT_SCOPE)
-      endif()
+# Where `name` is found in one folder `base`: "tree <path>", "public" or
+# "elsewhere"; "" when it is not there.
+function(look base name out)
+  set(${out} "" PARENT_SCOPE)
+  get_filename_component(candidate "${base}/${name}" ABSOLUTE)
+  if(NOT EXISTS "${candidate}" OR IS_DIRECTORY "${candidate}")
+    return()
+  endif()
+  file(RELATIVE_PATH in_tree "${SOURCE_DIR}" "${candidate}")
+  if(NOT in_tree MATCHES "^\\.\\./")
+    set(${out} "tree ${in_tree}" PARENT_SCOPE)
+    return()
+  endif()
+  foreach(dir IN LISTS public_dirs)
+    file(RELATIVE_PATH in_public "${dir}" "${candidate}")
+    if(NOT in_public MATCHES "^\\.\\./")
+      set(${out} "public" PARENT_SCOPE)
       return()
     endif()
   endforeach()
   set(${out} "elsewhere" PARENT_SCOPE)
+endfunction()
+
+# The tree's file whose path ends in `name`, in `layer`; "" when none.
+function(find_in_layer layer name out)
+  set(${out} "" PARENT_SCOPE)
+  string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${name}")
+  foreach(file IN LISTS files)
+    layer_of("${file}" file_layer)
+    if(file_layer STREQUAL layer AND file MATCHES "(^|/)${pattern}$")
+      set(${out} "tree ${file}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# Where `name`, included by a file of `layer` in `directory`, is found:
+# "tree <path>", "public" or "elsewhere".
+function(locate directory layer name out)
+  look("${directory}" "${name}" found)
+  if(NOT found)
+    look("${SOURCE_DIR}" "${name}" found)
+  endif()
+  if(NOT found AND PROGRAM_FOLDERS)
+    find_in_layer("${layer}" "${name}" found)
+  endif()
+  foreach(dir IN LISTS public_dirs)
+    if(NOT found)
+      look("${dir}" "${name}" found)
+    endif()
+  endforeach()
+  if(NOT found AND PROGRAM_FOLDERS)
+    foreach(other IN LISTS layers)
+      if(NOT found)
+        find_in_layer("${other}" "${name}" found)
+      endif()
+    endforeach()
+  endif()
+  if(NOT found)
+    set(found "elsewhere")
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.rc")
@@ -84,7 +139,7 @@ foreach(file IN LISTS files)
     endif()
     set(name "${CMAKE_MATCH_1}")
     math(EXPR include_count "${include_count} + 1")
-    locate("${directory}" "${name}" found)
+    locate("${directory}" "${layer}" "${name}" found)
     if(found MATCHES "^tree (.*)$")
       layer_of("${CMAKE_MATCH_1}" target)
       list(FIND layers "${target}" target_rank)
@@ -93,7 +148,7 @@ foreach(file IN LISTS files)
       endif()
     elseif(found STREQUAL "elsewhere" AND rank GREATER 0)
       list(APPEND breaches
-           "${tree_name}/${file}: #include \"${name}\" is no header of ${tree_name}/ or the public headers")
+           "${tree_name}/${file}: #include \"${name}\" is no header of ${tree_name}/ or the headers below it")
     endif()
   endforeach()
 endforeach()

@@ -12,7 +12,7 @@ set(KVHAL_CCLIENT_LINK_OPTIONS -static -s
 add_executable(kvhal_cclient ${KVHAL_CCLIENT_DIR}/session.c ${KVHAL_CCLIENT_DIR}/main_windows.c)
 set_target_properties(kvhal_cclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvhal_cclient PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_compile_options(kvhal_cclient PRIVATE -std=c89 -pedantic -Wall -Wextra -Werror)
+target_compile_options(kvhal_cclient PRIVATE -std=c89 -pedantic)
 target_link_options(kvhal_cclient PRIVATE ${KVHAL_CCLIENT_LINK_OPTIONS})
 target_link_libraries(kvhal_cclient PRIVATE kvhal_client ole32 kernel32)
 
@@ -20,6 +20,6 @@ add_executable(kvhal_cclient_machine ${KVHAL_CCLIENT_DIR}/session.c ${KVHAL_CCLI
   $<TARGET_OBJECTS:kvhal_win9x>)
 set_target_properties(kvhal_cclient_machine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvhal_cclient_machine PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_compile_options(kvhal_cclient_machine PRIVATE $<$<COMPILE_LANGUAGE:C>:-std=c89 -pedantic> -Wall -Wextra -Werror)
+target_compile_options(kvhal_cclient_machine PRIVATE $<$<COMPILE_LANGUAGE:C>:-std=c89 -pedantic>)
 target_link_options(kvhal_cclient_machine PRIVATE ${KVHAL_CCLIENT_LINK_OPTIONS})
 target_link_libraries(kvhal_cclient_machine PRIVATE kvhal_client kvhal_binder uuid ole32 kernel32)

@@ -28,7 +28,7 @@
 #include "kvhal.h"
 #include "refresh_rates.h"
 #include "result_names.h"
-#include "support/session.h"
+#include "client_support/session.h"
 #if defined(_WIN32)
 #include "binding.h"
 #endif

@@ -1,23 +1,14 @@
 # kvpanel.exe, the display-settings utility (windows build; included from
-# cmake/windows.cmake). Like the DLL it links no C or C++ runtime: no
-# exceptions, no RTTI, its own entry point (windows/main.cpp) and the memory
-# functions the compiler refers to (windows/runtime.cpp). It imports only
+# cmake/windows.cmake). Like the DLL it links no C or C++ runtime
+# (kvhal_no_runtime_module: no exceptions, no RTTI, the DLL's memory
+# functions), with its own entry point (windows/start.cpp). It imports only
 # system functions that Windows 95 exports (tests/tools/kvpanel/check_panel.sh).
 set(KVPANEL_DIR ${PROJECT_SOURCE_DIR}/tools/kvpanel)
 file(GLOB KVPANEL_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/model/*.cpp ${KVPANEL_DIR}/windows/*.cpp)
 add_executable(kvpanel WIN32 ${KVPANEL_SOURCES} ${KVPANEL_DIR}/windows/kvpanel.rc)
 set_target_properties(kvpanel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(kvpanel PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows ${PROJECT_SOURCE_DIR}/include)
-target_compile_options(kvpanel PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-    -fno-ident -ffunction-sections -Wall -Wextra>)
-target_link_options(kvpanel PRIVATE
-  -nostdlib -static-libgcc -s -Wl,--gc-sections -Wl,--no-insert-timestamp
-  -Wl,-e,_kvpanelStart
-  -Wl,--subsystem,windows:4.0
-  -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
-  -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+kvhal_no_runtime_module(kvpanel ENTRY _kvpanelStart)
 # libuuid gives IID_IUnknown; libgcc the compiler helpers; then the system DLLs.
 target_link_libraries(kvpanel PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 advapi32 kernel32)
 
@@ -26,11 +17,11 @@ target_link_libraries(kvpanel PRIVATE kvhal_client uuid gcc comctl32 ole32 user3
 # folder's load, save and lock are kvctl's), for the Wine tests and
 # scripts/panel.sh. A demo and test program, not shipped: it links
 # the emulation and the C++ runtime statically, so its own entry point and
-# object source replace start.cpp and library.cpp, and the runtime replaces
-# runtime.cpp. Built when the windows build has the binder.
+# object source replace start.cpp and library.cpp, and the runtime's memory
+# functions are its own. Built when the windows build has the binder.
 if(TARGET kvhal_binder)
   set(KVPANEL_MACHINE_SOURCES ${KVPANEL_SOURCES})
-  list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library|runtime)\\.cpp$")
+  list(FILTER KVPANEL_MACHINE_SOURCES EXCLUDE REGEX "/windows/(start|library)\\.cpp$")
   file(GLOB KVPANEL_EMULATED_SOURCES CONFIGURE_DEPENDS ${KVPANEL_DIR}/emulated/*.cpp)
   # With the few runtime imports Windows 95/98 lack defined over ones they
   # have (tools/win9x/), so that it loads there too.
@@ -39,7 +30,6 @@ if(TARGET kvhal_binder)
   set_target_properties(kvpanel_machine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_include_directories(kvpanel_machine PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows
                              ${PROJECT_SOURCE_DIR}/include)
-  target_compile_options(kvpanel_machine PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
   target_link_options(kvpanel_machine PRIVATE -static -s)
   target_link_libraries(kvpanel_machine PRIVATE kvhal_client kvctl_machine_folder kvhal_binder uuid comctl32 ole32 user32 gdi32 advapi32 kernel32)
 endif()

@@ -3,7 +3,7 @@
 // count above 256, and replies that do not carry 0x8000.
 #include "driver/mode_tables.h"
 
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {

@@ -288,8 +288,9 @@ TEST_F(DriverInfoTest, APathLongerThan259CharactersGivesBlankFacts) {
     replaceFile(systemFile("REFDRV.DR", emu::fileTimeFromUtc(2001, 3, 5, 9, 7), 77, emu::buildVersionResource8("6.6")));
     EXPECT_EQ(info(KVHAL_INFO_FILE1_VERSION).text, c.version);
     EXPECT_EQ(info(KVHAL_INFO_FILE1_SIZE).text, c.version == " " ? " " : "123456");
-    if (c.version == " ")
+    if (c.version == " ") {
       EXPECT_EQ(emu::machine().callCount("FindFirstFileA") + emu::machine().callCount("GetFileVersionInfoSizeA"), 0);
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // IDisplayModes: the system's mode list, mode changes and the mode in effect
 // on Windows 95 before any Open, on Windows 98 with a named device, and on
 // Windows 98 with the primary display named "Display" or not at all.
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {
@@ -130,7 +130,9 @@ TEST_F(ModesTest, EnumModesStopsAtTheCapacityAndClearsTheFirstRecord) {
     listModes(&count);
     EXPECT_EQ(c.expected, count);
     EXPECT_EQ(0xEEEEEEEEu, records[KVHAL_MAX_MODES].Width) << "nothing written past the capacity";
-    if (c.listed == 0) EXPECT_EQ(0u, records[0].Width | records[0].Height | records[0].BitsPerPixel);
+    if (c.listed == 0) {
+      EXPECT_EQ(0u, records[0].Width | records[0].Height | records[0].BitsPerPixel);
+    }
     EXPECT_LE(emu::machine().callCount("EnumDisplaySettingsA"), KVHAL_MAX_MODES + 1);
   }
 }

@@ -2,7 +2,7 @@
 // monitor's class key, and the geometry pairs with their stored value.
 #include <string.h>
 
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {

@@ -2,7 +2,7 @@
 // kinds, the stored choice and the rate in effect, where a chosen rate is
 // stored and how the mode is re-applied, and the reset in normal and
 // fail-safe boot.
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {

@@ -1,7 +1,7 @@
 // IViewport: the resolution list from the "vwp0" table, the viewport size
 // with its stored value and its fall-backs on the desktop mode, and the
 // viewport origin.
-#include "support/settings_fixture.h"
+#include "settings_fixture.h"
 
 namespace settings_test {
 namespace {
@@ -217,7 +217,9 @@ TEST_F(ViewportTest, GetViewportSizeReportsTheDriversViewportOrTheMode) {
     EXPECT_EQ(c.width, width);
     EXPECT_EQ(c.height, height);
     ASSERT_EQ(c.label == std::string("a new object") ? 0u : 1u, sent(10).size());
-    if (!sent(10).empty()) EXPECT_EQ("", emu::hexDiff(vpd0(10, 0, 0), sent(10)[0]));
+    if (!sent(10).empty()) {
+      EXPECT_EQ("", emu::hexDiff(vpd0(10, 0, 0), sent(10)[0]));
+    }
   }
 }
 

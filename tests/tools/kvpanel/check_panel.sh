@@ -17,6 +17,7 @@ WINDRES="${WINDRES:-i686-w64-mingw32-windres}"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../dll/version_resource.sh"
 upper() { tr '[:lower:]' '[:upper:]'; }
 
 [ -f "$exe" ] || { echo "FAIL: no program at '$exe' (build the windows configuration first)"; exit 1; }
@@ -56,24 +57,8 @@ check_runtime() {
 }
 
 check_resources() {
-  command -v "$WINDRES" >/dev/null || { fail "$WINDRES not found (install binutils-mingw-w64-i686)"; return; }
-  local rc strings expected
-  rc="$("$WINDRES" -i "$exe" -O rc 2>&1)" || { fail "$WINDRES cannot read the resources: $rc"; return; }
-  strings="$(grep -E '^ *VALUE "' <<<"$rc" | sed -E 's/^ *//' | sort)"
-  expected="$(sort <<'END'
-VALUE "FileDescription", "Kelvara 2.0 Display Settings"
-VALUE "FileVersion", "2.00.1"
-VALUE "InternalName", "kvpanel"
-VALUE "OriginalFilename", "kvpanel.exe"
-VALUE "ProductName", "Kelvara 2.0"
-VALUE "ProductVersion", "2.00.1"
-VALUE "Translation", 0x409, 1252
-END
-)"
-  if [ "$strings" != "$expected" ]; then
-    fail "version resource values differ:"
-    diff <(echo "$expected") <(echo "$strings") | sed 's/^/    /'
-  fi
+  check_version_resource "$exe" "Kelvara 2.0 Display Settings" kvpanel kvpanel.exe || return
+  local rc="$version_rc"
   # The program's icon (resource 1), in two sizes.
   grep -q '^1 14 /\* RT_GROUP_ICON' <<<"$rc" || fail "no icon group 1"
   [ "$(grep -c 'RT_ICON \*/' <<<"$rc")" = 2 ] || fail "not two icon images"

@@ -7,7 +7,6 @@ set_target_properties(kvpanel_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE
 target_include_directories(kvpanel_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tools/kvpanel/windows)
 # nlohmann-json (header-only, as kvctl.exe takes it) reads machine.json.
 target_include_directories(kvpanel_driver SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/kvctl-headers)
-target_compile_options(kvpanel_driver PRIVATE -Wall -Wextra)
 # Statically linked: the program needs no runtime DLL inside the Wine prefix.
 target_link_options(kvpanel_driver PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(kvpanel_driver PRIVATE comctl32 user32 gdi32 advapi32 kernel32)

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "support/end_to_end.h"
-#include "support/expectations.h"
+#include "client_support/end_to_end.h"
+#include "client_support/expectations.h"
 #include "wine_check.h"
 
 namespace conformance {

@@ -15,7 +15,7 @@
 
 #include "emu/machine.h"
 #include "kvhal.h"
-#include "support/session.h"
+#include "client_support/session.h"
 #include "wine_check.h"
 
 namespace conformance {

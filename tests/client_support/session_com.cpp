@@ -1,6 +1,6 @@
 // The session's object from COM's runtime: Windows programs only (the host
 // emulation serves no CoCreateInstance).
-#include "support/session.h"
+#include "client_support/session.h"
 
 #if defined(_WIN32)
 #include <objbase.h>

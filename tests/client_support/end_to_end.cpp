@@ -1,5 +1,5 @@
 // The end-to-end session's steps, each with its checks.
-#include "support/end_to_end.h"
+#include "client_support/end_to_end.h"
 
 #include <string>
 #include <vector>

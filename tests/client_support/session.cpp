@@ -1,5 +1,5 @@
 // The session's object from the module's class factory.
-#include "support/session.h"
+#include "client_support/session.h"
 
 namespace support {
 

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "kvhal.h"
-#include "support/expectations.h"
-#include "support/session.h"
+#include "client_support/expectations.h"
+#include "client_support/session.h"
 
 namespace support {
 

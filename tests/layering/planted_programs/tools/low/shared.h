@@ -1,0 +1,2 @@
+// Also in high/: the including folder's own comes first.
+#pragma once

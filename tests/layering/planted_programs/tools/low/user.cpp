@@ -1,0 +1,4 @@
+#include "own.h"
+#include "public.h"
+#include "shared.h"
+#include "top.h"
