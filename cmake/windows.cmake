@@ -83,23 +83,14 @@ set_target_properties(later_import PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 target_link_options(later_import PRIVATE -static -s)
 target_link_libraries(later_import PRIVATE kernel32)
 
-# The client layer every program shares (tools/client/).
-add_subdirectory(${PROJECT_SOURCE_DIR}/tools/client ${CMAKE_BINARY_DIR}/tools/client)
-
-# The demo (tools/demo/): the real KVHal.dll beside it, bound to the emulated
-# default machine, walks one utility session (the client session of
-# tests/client_support). Shipped with the DLL.
-add_executable(kvhal_demo ${PROJECT_SOURCE_DIR}/tools/demo/demo.cpp ${PROJECT_SOURCE_DIR}/tests/client_support/session.cpp
-  $<TARGET_OBJECTS:kvhal_win9x>)
-set_target_properties(kvhal_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_include_directories(kvhal_demo PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests)
-target_link_options(kvhal_demo PRIVATE -static -s)
-target_link_libraries(kvhal_demo PRIVATE kvhal_client kvhal_binder uuid kernel32)
-
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/idl ${CMAKE_BINARY_DIR}/tests/idl)
-include(${PROJECT_SOURCE_DIR}/tools/kvctl/windows.cmake)
-include(${PROJECT_SOURCE_DIR}/tools/cclient/windows.cmake)
+# The programs around the library (tools/): each folder's CMakeLists.txt says
+# what it builds in each configuration; the panel's Windows programs are in
+# tools/kvpanel/windows.cmake.
+foreach(tool client demo cclient kvctl)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tools/${tool} ${CMAKE_BINARY_DIR}/tools/${tool})
+endforeach()
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/windows.cmake)
 

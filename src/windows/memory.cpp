@@ -1,6 +1,7 @@
-// Memory block functions for the DLL, which links no C runtime. The compiler
-// emits calls to these for structure copies and zero-fills, so they must
-// exist under their C names. Byte loops: the blocks are small.
+// Memory block functions for the modules that link no C runtime (the DLL and
+// kvpanel.exe, through kvhal_no_runtime_module). The compiler emits calls to
+// these for structure copies and zero-fills, so they must exist under their C
+// names. Byte loops: the blocks are small.
 #include <stddef.h>
 
 // Keep GCC from turning the loops below back into calls to themselves.
