@@ -92,7 +92,10 @@ foreach(tool client demo cclient kvctl)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tools/${tool} ${CMAKE_BINARY_DIR}/tools/${tool})
 endforeach()
 include(${PROJECT_SOURCE_DIR}/tools/kvpanel/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/kvpanel/applet/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/kvtray/windows.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/windows.cmake)
+include(${PROJECT_SOURCE_DIR}/tools/setup/windows.cmake)
 
 # The conformance suite program (tests/wine/conformance/).
 include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)

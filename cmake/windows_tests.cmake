@@ -25,7 +25,7 @@ endforeach()
 # its subsystem and OS versions 4.0. The planted program imports one later
 # function, and the check must report exactly that one.
 set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe kvhal_demo.exe kvhal_cclient.exe kvhal_cclient_machine.exe
-    kvpanel.exe kvpanel_machine.exe)
+    kvpanel.exe kvpanel_machine.exe kvpanel.cpl kvtray.exe)
 foreach(program ${KVHAL_SHIPPED_PROGRAMS})
   add_test(NAME dll.windows9x.${program}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/${program})
@@ -96,3 +96,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/wine_conformance.cmake)
 
 # kvpanel.exe: its checks and its Wine tests (tests/tools/kvpanel/tests.cmake).
 include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/tests.cmake)
+# kvpanel.cpl in Wine's Control Panel.
+include(${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/applet_tests.cmake)
+
+# The release package and the installer (tests/setup/tests.cmake).
+include(${PROJECT_SOURCE_DIR}/tests/setup/tests.cmake)

@@ -1,9 +1,11 @@
-// kvctl's version: the product version of the library it ships with (the
-// DLL's version resource carries the same).
+// kvctl's version: the release's (include/kvhal_version.h), which the DLL's
+// version resource carries too.
 #pragma once
+
+#include "kvhal_version.h"
 
 namespace kvctl {
 
-constexpr const char* kVersion = "2.00.1";
+constexpr const char* kVersion = KVHAL_VERSION_TEXT;
 
 }  // namespace kvctl

@@ -69,8 +69,8 @@ TEST(Names, DepthsRatesAndModes) {
   TextWriter words(out, sizeof out);
   kvpanel::writeMode(words, 800, 600, 8);
   EXPECT_STREQ("800 by 600, 256 Colours", out);
-  EXPECT_STREQ("escape 8889", kvpanel::escapeKindName(ESC_KIND_8889));
-  EXPECT_STREQ("escape 8888", kvpanel::escapeKindName(ESC_KIND_8888));
+  EXPECT_STREQ("8889", kvpanel::escapeKindName(ESC_KIND_8889));
+  EXPECT_STREQ("8888", kvpanel::escapeKindName(ESC_KIND_8888));
   EXPECT_STREQ("none", kvpanel::escapeKindName(ESC_KIND_NONE));
 }
 

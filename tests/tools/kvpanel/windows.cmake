@@ -4,7 +4,8 @@
 file(GLOB KVPANEL_DRIVER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/kvpanel/wine/*.cpp)
 add_executable(kvpanel_driver ${KVPANEL_DRIVER_SOURCES} ${PROJECT_SOURCE_DIR}/tests/wine/wine_check.cpp)
 set_target_properties(kvpanel_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/tools/kvpanel)
-target_include_directories(kvpanel_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tools/kvpanel/windows)
+target_include_directories(kvpanel_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tools/kvpanel/windows
+                           ${PROJECT_SOURCE_DIR}/tools/kvtray)
 # nlohmann-json (header-only, as kvctl.exe takes it) reads machine.json.
 target_include_directories(kvpanel_driver SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/kvctl-headers)
 # Statically linked: the program needs no runtime DLL inside the Wine prefix.

@@ -16,10 +16,12 @@
 #include "emu/machine.h"
 #include "machine_folder.h"
 #include "panel.h"
+#include "resource.h"
 
 namespace {
 
-const char kTitle[] = "kvpanel on the emulated machine";
+// Its boxes carry the sheet's title, as the panel's own do.
+const char kTitle[] = KVPANEL_SHEET_TITLE;
 // As long as kvctl waits for a busy folder by default.
 const int kLockWaitMilliseconds = 10000;
 

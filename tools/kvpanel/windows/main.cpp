@@ -37,8 +37,10 @@ Registration registration() {
 
 }  // namespace
 
-UINT runPanel() {
-  panel.instance = GetModuleHandleA(nullptr);
+UINT runPanel() { return runPanel(GetModuleHandleA(nullptr)); }
+
+UINT runPanel(HINSTANCE resources) {
+  panel.instance = resources;
   InitCommonControls();
   if (!registerPaintedControls(panel.instance)) {
     say("The panel's controls could not be registered.");
@@ -65,6 +67,7 @@ UINT runPanel() {
     panel.session.finish();
   }
   CoUninitialize();
+  unregisterPaintedControls(panel.instance);
   return status;
 }
 

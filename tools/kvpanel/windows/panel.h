@@ -82,14 +82,19 @@ bool askToKeep(HWND owner);
 // Asks to restart Windows for `reason`; restarts on Yes.
 void offerRestart(HWND owner, const char* reason);
 
-// The painted controls (pan pad and gamma curves).
+// The painted controls (pan pad and gamma curves); unregistered again when
+// the panel closes, so that a Control Panel applet can open it once more.
 bool registerPaintedControls(HINSTANCE instance);
+void unregisterPaintedControls(HINSTANCE instance);
 
 // Shows the property sheet; returns when it closes.
 void runSheet();
 
 // The whole program: starts COM, takes the object, shows the sheet; its
-// exit status (0, or 1 to 3 after saying what stopped it).
+// exit status (0, or 1 to 3 after saying what stopped it). The dialogs and
+// the icon come from the module `resources` (the program's own by default;
+// the Control Panel applet's DLL).
 UINT runPanel();
+UINT runPanel(HINSTANCE resources);
 
 }  // namespace kvpanel

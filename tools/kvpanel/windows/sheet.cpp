@@ -17,6 +17,9 @@ namespace {
 // Posted by a page to itself after Apply: the other pages' Apply has then
 // run too, and the page shows what the library now reports.
 const UINT kReloadMessage = WM_APP + 1;
+// Posted by the first page made: the sheet has its size, and is moved
+// where it fits on the screen.
+const UINT kPlaceMessage = WM_APP + 2;
 // PSM_QUERYSIBLINGS code: the Adapter page opened another device.
 const WPARAM kDeviceChanged = 1;
 
@@ -154,6 +157,22 @@ LRESULT CALLBACK keyProcedure(int code, WPARAM removed, LPARAM data) {
   return CallNextHookEx(keyHook, code, removed, data);
 }
 
+// Large fonts make a large sheet: it is moved, if need be, so that all of
+// it (its buttons too) is inside the screen's work area.
+void keepOnScreen() {
+  RECT frame, work;
+  GetWindowRect(panel.sheet, &frame);
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return;
+  LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
+  LONG left = frame.left, top = frame.top;
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  if (left != frame.left || top != frame.top)
+    SetWindowPos(panel.sheet, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool anyPagePending() {
   for (const PageKind* kind : kPages)
     if (kind->changed()) return true;
@@ -168,6 +187,9 @@ INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
     SetWindowLongA(page, DWL_USER, static_cast<LONG>(sheetPage->lParam));
     panel.sheet = GetParent(page);
     int index = indexOf(kindOf(page));
+    bool first = true;
+    for (bool one : made) first = first && !one;
+    if (first) PostMessageA(page, kPlaceMessage, 0, 0);
     if (index >= 0) made[index] = true;
     kindOf(page)->control(page, message, wParam, lParam);
     return TRUE;
@@ -188,6 +210,9 @@ INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
         reloadIfShown(page);
         restoreFocus(page);
       }
+      return TRUE;
+    case kPlaceMessage:
+      keepOnScreen();
       return TRUE;
     case PSM_QUERYSIBLINGS:
       if (wParam == kDeviceChanged) PropSheet_UnChanged(panel.sheet, page);

@@ -76,10 +76,41 @@ void checkTabOrder(HWND sheet) {
       ids({IDC_RATES, IDC_RATE_RESET}),
       ids({IDC_SIZES, IDC_PAN, IDC_PAN_LEFT, IDC_PAN_UP, IDC_PAN_DOWN, IDC_PAN_RIGHT}),
       ids({IDC_PAIR_FIRST(0), IDC_PAIR_SECOND(0), IDC_PAIR_FIRST(1), IDC_PAIR_SECOND(1)}),
-      ids({IDC_LINKED, IDC_GAMMA_RESET, IDC_GAMMA(0), IDC_BRIGHTNESS(0), IDC_GAMMA(1), IDC_BRIGHTNESS(1),
-           IDC_GAMMA(2), IDC_BRIGHTNESS(2)}),
+      ids({IDC_GAMMA_RESET, IDC_CHANNEL, IDC_GAMMA, IDC_BRIGHTNESS}),
   };
   for (int i = 0; i < 6; ++i) CHECK_TEXT(orders[i].c_str(), tabOrder(showPage(sheet, i)).c_str());
+}
+
+// Every cell's text fits its column, and the columns fit the list.
+void checkColumnsFit(const PanelProcess& panel, HWND list, int columns) {
+  RECT area;
+  GetClientRect(list, &area);
+  int total = 0;
+  for (int c = 0; c < columns; ++c) {
+    int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0));
+    total += width;
+    for (int row = 0; row < listRows(list); ++row) {
+      std::string text = listCell(panel, list, row, c);
+      int needed = listTextWidth(panel, list, text);
+      if (needed + 6 > width) printf("    column %d (%d px) cuts \"%s\" (%d px)\n", c, width, text.c_str(), needed);
+      CHECK(needed + 6 <= width);
+    }
+  }
+  CHECK(total <= area.right);
+}
+
+// The list shows whole rows: below its header, the rows a page holds fill
+// the list exactly (a part-row would leave a remainder).
+void checkWholeRows(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  RECT area, top;
+  GetClientRect(list, &area);
+  GetWindowRect(header, &top);
+  int rows = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  int below = area.bottom - (top.bottom - top.top);
+  int rowHeight = rows > 0 ? below / rows : 0;
+  printf("    list: %d px below the header, %d rows of %d px\n", below, rows, rowHeight);
+  CHECK(rows > 0 && below == rows * rowHeight);
 }
 
 void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots* shots) {
@@ -87,16 +118,21 @@ void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   HWND devices = GetDlgItem(page, IDC_DEVICES);
   CHECK_U32(2, listRows(devices));
   CHECK_TEXT("\\\\.\\Display1", listCell(panel, devices, 0, 0).c_str());
-  CHECK_TEXT("escape 8889", listCell(panel, devices, 0, 2).c_str());
-  CHECK_TEXT("yes", listCell(panel, devices, 0, 4).c_str());
+  CHECK_TEXT("primary", listCell(panel, devices, 0, 2).c_str());
   CHECK_TEXT("\\\\.\\Display2", listCell(panel, devices, 1, 0).c_str());
-  CHECK_TEXT("escape 8888", listCell(panel, devices, 1, 2).c_str());
-  CHECK_TEXT("no", listCell(panel, devices, 1, 4).c_str());
+  CHECK_TEXT("Reference Display Adapter (Secondary)", listCell(panel, devices, 1, 1).c_str());
+  CHECK_TEXT("attached", listCell(panel, devices, 1, 2).c_str());
+  checkColumnsFit(panel, devices, 3);
+  checkWholeRows(devices);
   HWND facts = GetDlgItem(page, IDC_FACTS);
   CHECK(controlEnabled(page, IDC_FACTS));
-  CHECK_U32(18, listRows(facts));
-  CHECK(listCell(panel, facts, 0, 1) != "");
-  CHECK_TEXT("", controlText(page, IDC_FACTS_NOTE).c_str());
+  CHECK_U32(19, listRows(facts));
+  CHECK_TEXT("8889", listCell(panel, facts, 0, 1).c_str());
+  CHECK(listCell(panel, facts, 1, 1) != "");
+  checkColumnsFit(panel, facts, 2);
+  checkWholeRows(facts);
+  CHECK_TEXT("The driver does not say what its unnamed texts and numbers mean.",
+             controlText(page, IDC_FACTS_NOTE).c_str());
   if (shots) shootSheet(sheet, *shots, "adapter");
 }
 
@@ -141,27 +177,32 @@ void checkPages(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   page = showPage(sheet, kScreenArea);
   CHECK(controlEnabled(page, IDC_SIZES));
   CHECK(SendDlgItemMessageA(page, IDC_SIZES, LB_GETCOUNT, 0, 0) > 0);
-  if (shots) shootSheet(sheet, *shots, "screen-area");
+  if (shots) shootSheet(sheet, *shots, "viewport");
   page = showPage(sheet, kMonitor);
   for (int p = 0; p < 2; ++p) CHECK(controlEnabled(page, IDC_PAIR_FIRST(p)));
   if (shots) shootSheet(sheet, *shots, "monitor");
   page = showPage(sheet, kColour);
-  for (int c = 0; c < 3; ++c) {
-    CHECK(controlEnabled(page, IDC_GAMMA(c)));
-    CHECK_U32(100, trackbarValue(page, IDC_GAMMA(c), TBM_GETPOS));
-    CHECK_U32(-50, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETRANGEMIN));
-    CHECK_U32(50, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETRANGEMAX));
-    CHECK_U32(0, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETPOS));
-    checkThumbCentred(panel, page, IDC_BRIGHTNESS(c));
+  // The channels start linked; each one shows the identity ramp.
+  CHECK_TEXT("All three (linked)", comboItem(page, IDC_CHANNEL, comboSelection(page, IDC_CHANNEL)).c_str());
+  for (int choice = 0; choice < 4; ++choice) {
+    chooseCombo(page, IDC_CHANNEL, choice);
+    CHECK(controlEnabled(page, IDC_GAMMA));
+    CHECK_U32(100, trackbarValue(page, IDC_GAMMA, TBM_GETPOS));
+    CHECK_U32(-50, trackbarValue(page, IDC_BRIGHTNESS, TBM_GETRANGEMIN));
+    CHECK_U32(50, trackbarValue(page, IDC_BRIGHTNESS, TBM_GETRANGEMAX));
+    CHECK_U32(0, trackbarValue(page, IDC_BRIGHTNESS, TBM_GETPOS));
   }
+  chooseCombo(page, IDC_CHANNEL, 0);
+  CHECK(!applyEnabled(sheet));
+  checkThumbCentred(panel, page, IDC_BRIGHTNESS);
   if (shots) shootSheet(sheet, *shots, "colour");
 }
 
 // Gamma of the first channel moved and applied: said at once, no dialog.
 void checkGamma(HWND sheet) {
   HWND page = showPage(sheet, kColour);
-  moveTrackbar(page, IDC_GAMMA(0), 150);
-  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  moveTrackbar(page, IDC_GAMMA, 150);
+  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT).c_str());
   CHECK(applyEnabled(sheet));
   click(sheet, kApplyButton);
   Sleep(500);
@@ -296,7 +337,7 @@ WINE_CASE(machine_presets, "<kvpanel_machine exe> <machine folders>") {
     const char* firstDevice;
     const char* kind;
   } presets[] = {
-      {"win95", "Settings of Display (", 1, "Display", "escape 8889"},
+      {"win95", "Settings of Display (", 1, "Display", "8889"},
       {"nodriver", "The display driver does not answer KVHAL.", 2, "\\\\.\\Display1", "none"},
   };
   for (const Preset& preset : presets) {
@@ -308,7 +349,7 @@ WINE_CASE(machine_presets, "<kvpanel_machine exe> <machine folders>") {
     HWND devices = GetDlgItem(showPage(sheet, kAdapter), IDC_DEVICES);
     CHECK_U32(preset.devices, listRows(devices));
     CHECK_TEXT(preset.firstDevice, listCell(panel, devices, 0, 0).c_str());
-    CHECK_TEXT(preset.kind, listCell(panel, devices, 0, 2).c_str());
+    CHECK_TEXT(preset.kind, listCell(panel, GetDlgItem(showPage(sheet, kAdapter), IDC_FACTS), 0, 1).c_str());
     clickLater(sheet, IDCANCEL);
     CHECK_U32(0, panel.wait(15000));
   }
@@ -323,8 +364,8 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
   if (!sheet) return;
   checkBanners(sheet, kFailSafeBanner);
   HWND page = showPage(sheet, kColour);
-  CHECK(!controlEnabled(page, IDC_GAMMA(0)));
-  CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT(0)).c_str());  // nothing was read
+  CHECK(!controlEnabled(page, IDC_GAMMA));
+  CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT).c_str());  // nothing was read
   CHECK_TEXT("The gamma ramp is not read in fail-safe boot, and it cannot be changed.",
              controlText(page, IDC_GAMMA_NOTE).c_str());
   page = showPage(sheet, kMonitor);
@@ -468,7 +509,7 @@ WINE_CASE(machine_keep_no, "<kvpanel_machine exe> <machine folders>") {
   std::string raised = std::to_string(atol(before.c_str()) + 2);
   CHECK_TEXT(raised.c_str(), controlText(monitor, IDC_PAIR_FIRST(0)).c_str());
   HWND colour = showPage(sheet, kColour);
-  moveTrackbar(colour, IDC_GAMMA(0), 130);
+  moveTrackbar(colour, IDC_GAMMA, 130);
   HWND settings = showPage(sheet, kSettings);
   LONG position = trackbarValue(settings, IDC_RESOLUTION, TBM_GETPOS);
   moveTrackbar(settings, IDC_RESOLUTION, position - 1);
@@ -489,9 +530,10 @@ WINE_CASE(machine_keep_no, "<kvpanel_machine exe> <machine folders>") {
   CHECK_TEXT(raised.c_str(), controlText(monitor, IDC_PAIR_FIRST(0)).c_str());
   CHECK_TEXT("The monitor adjustments were set.", controlText(monitor, IDC_RESULT).c_str());
   colour = showPage(sheet, kColour);
-  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT(0)).c_str());
-  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT(2)).c_str());
+  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT).c_str());
   CHECK_TEXT("The new gamma ramp is in effect.", controlText(colour, IDC_RESULT).c_str());
+  chooseCombo(colour, IDC_CHANNEL, 3);  // the blue channel, linked with the others
+  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT).c_str());
   CHECK(!applyEnabled(sheet));
 
   HWND refresh = showPage(sheet, kRefresh);
@@ -606,7 +648,7 @@ WINE_CASE(machine_reset_cancel, "<kvpanel_machine exe> <machine folders>") {
     typeInto(page, IDC_PAIR_FIRST(0), "5");
     typeInto(page, IDC_PAIR_SECOND(0), "6");
     page = showPage(sheet, kColour);
-    moveTrackbar(page, IDC_GAMMA(0), 150);
+    moveTrackbar(page, IDC_GAMMA, 150);
     clickLater(sheet, IDOK);
     CHECK_U32(0, panel.wait(15000));
   }
@@ -619,9 +661,9 @@ WINE_CASE(machine_reset_cancel, "<kvpanel_machine exe> <machine folders>") {
   CHECK_STARTS("Reset is pending", controlText(page, IDC_RESULT));
   CHECK(applyEnabled(sheet));
   page = showPage(sheet, kColour);
-  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT).c_str());
   click(page, IDC_GAMMA_RESET);
-  CHECK_TEXT("1.00", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  CHECK_TEXT("1.00", controlText(page, IDC_GAMMA_TEXT).c_str());
   CHECK_STARTS("Reset is pending", controlText(page, IDC_RESULT));
   page = showPage(sheet, kMonitor);
   CHECK_TEXT("5", controlText(page, IDC_PAIR_FIRST(0)).c_str());
@@ -631,7 +673,7 @@ WINE_CASE(machine_reset_cancel, "<kvpanel_machine exe> <machine folders>") {
   PanelProcess again;
   sheet = startPanel(again, argv[0], machineArguments(folder));
   if (!sheet) return;
-  CHECK_TEXT("1.50", controlText(showPage(sheet, kColour), IDC_GAMMA_TEXT(0)).c_str());
+  CHECK_TEXT("1.50", controlText(showPage(sheet, kColour), IDC_GAMMA_TEXT).c_str());
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, again.wait(15000));
 }
@@ -672,6 +714,65 @@ WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
   applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
   CHECK_TEXT("The new settings are kept. Optimal: 60 Hz on this adapter.", controlText(refresh, IDC_RESULT).c_str());
   CHECK_TEXT("60 Hz", controlText(refresh, IDC_RATE_IN_EFFECT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+}
+
+namespace panel_test {
+namespace {
+
+// The system's font size for programs started from now on: 96 or 120 dots
+// per inch (Wine reads it when a program starts).
+bool setLogPixels(DWORD dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  bool set = RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+             ERROR_SUCCESS;
+  RegCloseKey(key);
+  return set;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// Large fonts (120 dpi) on a 640 by 480 screen: the whole sheet, with its
+// buttons, is on the screen, on every page; the screenshot is of the screen.
+WINE_CASE(machine_large_fonts, "<kvpanel_machine exe> <machine folders> [screenshot folder]") {
+  if (argc < 2) return SKIP("usage: machine_large_fonts <kvpanel_machine exe> <machine folders> [screenshot folder]");
+  std::string folder = machineFolder(argv[1], "default");
+  CHECK(setLogPixels(120));
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  setLogPixels(96);
+  if (!sheet) return;
+  RECT screen, frame;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  printf("    screen %ldx%ld\n", screen.right - screen.left, screen.bottom - screen.top);
+  CHECK_U32(640, screen.right - screen.left);
+  CHECK_U32(480, screen.bottom - screen.top);
+  for (int i = 0; i < 6; ++i) {
+    HWND page = showPage(sheet, i);
+    GetWindowRect(sheet, &frame);
+    printf("    %s: sheet %ld,%ld to %ld,%ld\n", kPageTitles[i], frame.left, frame.top, frame.right, frame.bottom);
+    CHECK(frame.left >= screen.left && frame.top >= screen.top);
+    CHECK(frame.right <= screen.right && frame.bottom <= screen.bottom);
+    // The fonts are the large ones: the sheet is wider than at 96 dpi.
+    CHECK(frame.right - frame.left > 480);
+    RECT ok;
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    CHECK(ok.bottom <= screen.bottom);
+    CHECK(page != nullptr);
+  }
+  showPage(sheet, kSettings);
+  if (argc > 2 && argv[2][0]) {
+    Shots shots{argv[2]};
+    SendMessageA(sheet, WM_NCACTIVATE, TRUE, 0);
+    Picture picture;
+    CHECK(capture(GetDesktopWindow(), picture));
+    CHECK(writePpm(picture, shots.folder + "\\large-fonts.ppm"));
+  }
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
 }

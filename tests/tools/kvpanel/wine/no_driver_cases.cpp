@@ -23,7 +23,7 @@ const char kNoDriver[] = "The display driver does not answer KVHAL.";
 const char kStartMode[] = "640x480x32";
 
 // Each page's mnemonics, with those of the sheet's buttons (Apply's "A").
-const char* const kPageMnemonics[] = {"DFA", "DCA", "RSA", "SPLUWRA", "FSIEA", "LERGBA"};
+const char* const kPageMnemonics[] = {"DFA", "SCA", "RSA", "SPLUWRA", "FSIEA", "ECGIA"};
 
 void checkEveryPageSaysTheDriverDoesNotAnswer(HWND sheet) {
   CHECK_U32(6, pageCount(sheet));
@@ -44,14 +44,14 @@ void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots& shots) {
   CHECK_U32(1, listRows(devices));
   CHECK_TEXT("\\\\.\\DISPLAY1", listCell(panel, devices, 0, 0).c_str());
   CHECK_TEXT("Wine Adapter", listCell(panel, devices, 0, 1).c_str());
-  CHECK_TEXT("none", listCell(panel, devices, 0, 2).c_str());
-  CHECK_TEXT("yes", listCell(panel, devices, 0, 3).c_str());
-  CHECK_TEXT("yes", listCell(panel, devices, 0, 4).c_str());
+  CHECK_TEXT("primary", listCell(panel, devices, 0, 2).c_str());
   HWND facts = GetDlgItem(page, IDC_FACTS);
-  CHECK_U32(18, listRows(facts));
-  CHECK_TEXT("Description", listCell(panel, facts, 0, 0).c_str());
-  CHECK_TEXT("", listCell(panel, facts, 0, 1).c_str());
-  CHECK_TEXT("Memory (MB)", listCell(panel, facts, 1, 0).c_str());
+  CHECK_U32(19, listRows(facts));
+  CHECK_TEXT("Escape it answers", listCell(panel, facts, 0, 0).c_str());
+  CHECK_TEXT("none", listCell(panel, facts, 0, 1).c_str());
+  CHECK_TEXT("Description", listCell(panel, facts, 1, 0).c_str());
+  CHECK_TEXT("", listCell(panel, facts, 1, 1).c_str());
+  CHECK_TEXT("Memory (MB)", listCell(panel, facts, 2, 0).c_str());
   CHECK(!controlEnabled(page, IDC_FACTS));
   CHECK_TEXT(std::to_string(IDC_DEVICES).c_str(), tabOrder(page).c_str());  // the facts are disabled
   CHECK_TEXT("The driver does not answer: no driver facts.", controlText(page, IDC_FACTS_NOTE).c_str());
@@ -150,7 +150,7 @@ void checkScreenArea(HWND sheet, const Shots& shots) {
   CHECK_TEXT("640 by 480", controlText(page, IDC_VIEWPORT_TEXT).c_str());  // the mode's size
   CHECK_TEXT("not reported", controlText(page, IDC_ORIGIN_TEXT).c_str());
   CHECK_TEXT("The driver does not answer: the screen area cannot be changed.", controlText(page, IDC_AREA_NOTE).c_str());
-  shootSheet(sheet, shots, "screen-area");
+  shootSheet(sheet, shots, "viewport");
 }
 
 void checkMonitor(HWND sheet, const Shots& shots) {
@@ -170,14 +170,12 @@ void checkMonitor(HWND sheet, const Shots& shots) {
 
 void checkColour(HWND sheet, const Shots& shots) {
   HWND page = showPage(sheet, kColour);
-  for (int c = 0; c < 3; ++c) {
-    CHECK(!controlEnabled(page, IDC_GAMMA(c)));
-    CHECK(!controlEnabled(page, IDC_BRIGHTNESS(c)));
-    // Nothing was read, so no value is shown.
-    CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT(c)).c_str());
-    CHECK_TEXT("", controlText(page, IDC_BRIGHTNESS_TEXT(c)).c_str());
-  }
-  CHECK(!controlEnabled(page, IDC_LINKED));
+  CHECK(!controlEnabled(page, IDC_GAMMA));
+  CHECK(!controlEnabled(page, IDC_BRIGHTNESS));
+  // Nothing was read, so no value is shown.
+  CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT).c_str());
+  CHECK_TEXT("", controlText(page, IDC_BRIGHTNESS_TEXT).c_str());
+  CHECK(!controlEnabled(page, IDC_CHANNEL));
   CHECK(!controlEnabled(page, IDC_GAMMA_RESET));
   CHECK_TEXT("The driver does not answer: the gamma ramp cannot be changed.", controlText(page, IDC_GAMMA_NOTE).c_str());
   shootSheet(sheet, shots, "colour");

@@ -124,6 +124,15 @@ std::string listCell(const PanelProcess& process, HWND list, int row, int column
   return text;
 }
 
+int listTextWidth(const PanelProcess& process, HWND list, const std::string& text) {
+  void* remote = VirtualAllocEx(process.handle(), nullptr, text.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return -1;
+  WriteProcessMemory(process.handle(), remote, text.c_str(), text.size() + 1, nullptr);
+  int width = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(remote)));
+  VirtualFreeEx(process.handle(), remote, 0, MEM_RELEASE);
+  return width;
+}
+
 RECT controlRect(const PanelProcess& process, HWND control, UINT message) {
   RECT rect = {};
   void* remote = VirtualAllocEx(process.handle(), nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);

@@ -49,6 +49,8 @@ int pageCount(HWND sheet);
 int listRows(HWND list);
 std::string listCell(const PanelProcess& process, HWND list, int row, int column);
 int comboCount(HWND dialog, int id);
+// The width in pixels the list view gives `text` in its font.
+int listTextWidth(const PanelProcess& process, HWND list, const std::string& text);
 // A rectangle a control writes through lParam (TBM_GETTHUMBRECT, ...), read
 // through memory in the panel's process.
 RECT controlRect(const PanelProcess& process, HWND control, UINT message);
