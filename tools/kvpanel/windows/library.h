@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include "outcome.h"
+
 namespace kvpanel {
 
 // The object's IUnknown (one reference), or null with COM's answer in *result.
 IUnknown* createDisplayHal(HRESULT* result);
+
+// The file the library's class is registered with (registration.cpp).
+Registration registeredLibrary();
 
 }  // namespace kvpanel

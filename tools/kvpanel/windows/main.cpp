@@ -13,27 +13,6 @@ namespace {
 
 void say(const char* text) { MessageBoxA(nullptr, text, KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP); }
 
-// The file the library's class is registered with, as COM would load it.
-Registration registration() {
-  Registration found = {};
-  char path[80];
-  TextWriter key(path, sizeof path);
-  key.add("CLSID\\");
-  writeGuid(key, CLSID_DisplayHal);
-  key.add("\\InprocServer32");
-  HKEY server = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &server) != ERROR_SUCCESS) return found;
-  DWORD type = 0, size = sizeof found.file - 1;
-  LONG read = RegQueryValueExA(server, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(found.file), &size);
-  RegCloseKey(server);
-  if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
-    found.file[0] = 0;
-    return found;
-  }
-  found.file[size < sizeof found.file ? size : sizeof found.file - 1] = 0;
-  found.fileFound = GetFileAttributesA(found.file) != INVALID_FILE_ATTRIBUTES;
-  return found;
-}
 
 }  // namespace
 
@@ -56,7 +35,7 @@ UINT runPanel(HINSTANCE resources) {
   if (!object) {
     char text[500];
     TextWriter words(text, sizeof text);
-    writeCreateFailure(words, created, registration());
+    writeCreateFailure(words, created, registeredLibrary());
     say(text);
     status = 2;
   } else if (!panel.session.start(object)) {
