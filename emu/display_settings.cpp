@@ -84,8 +84,8 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
                            DWORD flags, HWND window, LPVOID param) {
   EmulatedCall call(function);
   Machine::Impl& m = call.machine;
-  std::string args = (named ? quoted(deviceName) + "," : std::string()) + devModeText(devMode) +
-                     "," + hexNumber(flags);
+  std::string args = call.recording() ? std::string((named ? quoted(deviceName) + "," : std::string()) + devModeText(devMode) +
+                     "," + hexNumber(flags)) : std::string();
   ModeChangeCall record;
   record.function = function;
   if (deviceName) record.device = std::string(deviceName, boundedLength(deviceName, 512));
@@ -126,10 +126,10 @@ extern "C" {
 BOOL WINAPI EMU_NAME(EnumDisplaySettingsA)(LPCSTR deviceName, DWORD modeNum, LPDEVMODEA devMode) {
   EmulatedCall call("EnumDisplaySettingsA");
   Machine::Impl& m = call.machine;
-  std::string args = quoted(deviceName) + "," +
+  std::string args = call.recording() ? std::string(quoted(deviceName) + "," +
                      (modeNum == ENUM_CURRENT_SETTINGS    ? std::string("ENUM_CURRENT_SETTINGS")
                       : modeNum == ENUM_REGISTRY_SETTINGS ? std::string("ENUM_REGISTRY_SETTINGS")
-                                                          : std::to_string(modeNum));
+                                                          : std::to_string(modeNum))) : std::string();
   DisplayDevice* device = deviceName ? m.displayByName(deviceName) : m.primary();
   std::optional<DisplayMode> mode;
   if (!call.fails() && device && devMode) {
@@ -149,7 +149,7 @@ BOOL WINAPI EMU_NAME(EnumDisplaySettingsA)(LPCSTR deviceName, DWORD modeNum, LPD
     devMode->dmDisplayFlags = 0;
     devMode->dmDisplayFrequency = mode->refresh;
   }
-  call.log(args, mode ? "1 " + modeText(*mode) : "0");
+  if (call.recording()) call.log(args, mode ? "1 " + modeText(*mode) : "0");
   return mode ? TRUE : FALSE;
 }
 
@@ -171,8 +171,8 @@ BOOL WINAPI EMU_NAME(EnumDisplayDevicesA)(LPCSTR device, DWORD devNum, PDISPLAY_
   (void)flags;
   EmulatedCall call("EnumDisplayDevicesA");
   Machine::Impl& m = call.machine;
-  std::string args = quoted(device) + "," + std::to_string(devNum) + "," +
-                     (displayDevice ? std::to_string(displayDevice->cb) : std::string("null"));
+  std::string args = call.recording() ? std::string(quoted(device) + "," + std::to_string(devNum) + "," +
+                     (displayDevice ? std::to_string(displayDevice->cb) : std::string("null"))) : std::string();
   const size_t shortForm = offsetof(DISPLAY_DEVICEA, DeviceID);
   BOOL ok = FALSE;
   if (!call.fails() && !device && displayDevice && displayDevice->cb >= shortForm &&

@@ -29,7 +29,7 @@ HDC WINAPI EMU_NAME(CreateDCA)(LPCSTR driver, LPCSTR device, LPCSTR output, cons
   (void)output, (void)init;
   EmulatedCall call("CreateDCA");
   Machine::Impl& m = call.machine;
-  std::string args = quoted(driver) + "," + quoted(device);
+  std::string args = call.recording() ? std::string(quoted(driver) + "," + quoted(device)) : std::string();
   DisplayDevice* target = call.fails() ? nullptr : deviceForCreateDc(m, driver, device);
   HDC dc = nullptr;
   if (target) {
@@ -37,7 +37,7 @@ HDC WINAPI EMU_NAME(CreateDCA)(LPCSTR driver, LPCSTR device, LPCSTR output, cons
     m.dcs[handle] = DcHandle{target->name};
     dc = reinterpret_cast<HDC>(handle);
   }
-  call.log(args, target ? target->name : "null");
+  if (call.recording()) call.log(args, target ? target->name : "null");
   return dc;
 }
 
@@ -45,7 +45,7 @@ BOOL WINAPI EMU_NAME(DeleteDC)(HDC dc) {
   EmulatedCall call("DeleteDC");
   Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
-  std::string args = it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device;
+  std::string args = call.recording() ? std::string(it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device) : std::string();
   BOOL ok = FALSE;
   if (!call.fails() && it != m.dcs.end()) {
     m.dcs.erase(it);
@@ -60,8 +60,8 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
   Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
   std::string name = it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device;
-  std::string args = name + "," + std::to_string(escape) + "," + std::to_string(inSize) + "," +
-                     std::to_string(outSize);
+  std::string args = call.recording() ? std::string(name + "," + std::to_string(escape) + "," + std::to_string(inSize) + "," +
+                     std::to_string(outSize)) : std::string();
   INT result = 0;
   if (it != m.dcs.end()) {
     EscapeCall record;
@@ -69,7 +69,7 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
     record.escape = escape;
     record.inSize = inSize;
     record.outSize = outSize;
-    record.in = copyBytes(in, inSize);
+    if (m.recording) record.in = copyBytes(in, inSize);
     DisplayDevice* device = m.displayByName(name);
     // The driver may run library-visible code; keep it alive across the call.
     std::shared_ptr<DisplayDriver> driver = device ? device->driver : nullptr;
@@ -77,9 +77,9 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
       result = call.codeOr(-1);
     else if (driver)
       result = driver->escape(escape, inSize, in, outSize, out);
-    record.out = copyBytes(out, outSize);
+    if (m.recording) record.out = copyBytes(out, outSize);
     record.result = result;
-    m.escapes.push_back(std::move(record));
+    if (m.recording) m.escapes.push_back(std::move(record));
   } else if (call.fails()) {
     result = call.codeOr(-1);
   }
@@ -91,8 +91,8 @@ INT WINAPI EMU_NAME(GetDeviceCaps)(HDC dc, INT index) {
   EmulatedCall call("GetDeviceCaps");
   Machine::Impl& m = call.machine;
   DisplayDevice* device = m.deviceOfDc(dc);
-  std::string args = (device ? device->name : hexNumber(reinterpret_cast<uintptr_t>(dc))) + "," +
-                     std::to_string(index);
+  std::string args = call.recording() ? std::string((device ? device->name : hexNumber(reinterpret_cast<uintptr_t>(dc))) + "," +
+                     std::to_string(index)) : std::string();
   INT value = 0;
   if (call.fails()) {
     value = call.codeOr(0);

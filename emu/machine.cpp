@@ -32,7 +32,7 @@ Machine& resetMachine() { return MachineBuilder().install(); }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
+bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != asciiLower(b[i])) return false;
@@ -99,7 +99,11 @@ uintptr_t Machine::Impl::newHandle() {
 }
 
 FaultHit Machine::Impl::enter(const char* function) {
-  ++callCounts[function];
+  if (recording) {
+    auto counted = callCounts.find(function);
+    if (counted == callCounts.end()) counted = callCounts.emplace(function, 0).first;
+    ++counted->second;
+  }
   FaultHit hit;
   for (size_t i = 0; i < faults.size();) {
     ActiveFault& fault = faults[i];
@@ -125,7 +129,7 @@ FaultHit Machine::Impl::enter(const char* function) {
 
 void Machine::Impl::log(const char* function, std::string arguments, std::string result,
                         bool faulted) {
-  trace.push_back(TraceEntry{function, std::move(arguments), std::move(result), faulted});
+  if (recording) trace.push_back(TraceEntry{function, std::move(arguments), std::move(result), faulted});
 }
 
 DisplayDevice* Machine::Impl::displayByName(const std::string& name) {
@@ -312,6 +316,8 @@ int Machine::callCount(const std::string& function) const {
 }
 
 const std::vector<EscapeCall>& Machine::escapes() const { return impl_->escapes; }
+
+void Machine::setRecording(bool on) { impl_->recording = on; }
 
 void Machine::clearTrace() {
   impl_->trace.clear();

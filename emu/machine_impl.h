@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu/machine.h"
@@ -18,7 +19,7 @@ namespace emu {
 
 // ---- text helpers ----------------------------------------------------------
 char asciiLower(char c);
-bool equalsNoCase(const std::string& a, const std::string& b);
+bool equalsNoCase(std::string_view a, std::string_view b);
 std::string quoted(const char* text);  // "\"text\"" or "null"
 std::string hexNumber(uint64_t value);  // 0x1c0000
 // Copies `text` into a buffer of `size` bytes, cut and terminated; nothing when size is 0.
@@ -33,7 +34,7 @@ struct RegNode : std::enable_shared_from_this<RegNode> {
   std::vector<std::shared_ptr<RegNode>> children;
   std::vector<std::pair<std::string, RegistryValue>> values;
 
-  RegNode* child(const std::string& name) const;
+  RegNode* child(std::string_view name) const;
   RegNode* addChild(const std::string& name);
   RegistryValue* findValue(const std::string& name);
   void setValue(const std::string& name, RegistryValue value);
@@ -47,13 +48,16 @@ struct Registry::Impl {
   RegNode* root(HKEY key) const;
   // Walks `path` below `from`; null when a component is missing. Empty
   // components (doubled or trailing '\') are skipped.
-  static RegNode* find(RegNode* from, const std::string& path);
-  static RegNode* create(RegNode* from, const std::string& path);
+  static RegNode* find(RegNode* from, std::string_view path);
+  static RegNode* create(RegNode* from, std::string_view path);
   // Removes the key from its parent; handles to it keep the detached key.
   static bool detach(RegNode* node);
 };
 
 std::vector<std::string> splitPath(const std::string& path);
+// The component of `path` from `start` on, skipping empty ones, with `start`
+// moved past it; empty at the end. Walks a path without copying its parts.
+std::string_view nextPathPart(std::string_view path, size_t& start);
 const char* rootName(HKEY key);  // "HKLM" etc., null for other values
 
 // ---- handles ---------------------------------------------------------------
@@ -119,8 +123,10 @@ struct Machine::Impl {
   // VerQueryValueA never reads past them whatever the data claims.
   std::map<const void*, size_t> versionBuffers;
 
+  // Off: calls are neither traced nor counted, escapes not kept.
+  bool recording = true;
   std::vector<TraceEntry> trace;
-  std::map<std::string, int> callCounts;
+  std::map<std::string, int, std::less<>> callCounts;  // looked up by the function's C string
   std::vector<EscapeCall> escapes;
   std::vector<ActiveFault> faults;
 
@@ -155,6 +161,8 @@ class EmulatedCall {
       : machine(state()), function_(function), hit_(machine.enter(function)) {}
 
   bool fails() const { return hit_.fail; }
+  // False on a machine that records nothing: the arguments' text need not be made.
+  bool recording() const { return machine.recording; }
   // The code the fault asked for, or `fallback`.
   LONG codeOr(LONG fallback) const { return hit_.codeOr(fallback); }
   void log(std::string arguments, std::string result) {

@@ -1,6 +1,8 @@
 // REGEDIT4 reader and writer (format notes in emu/regedit4.h).
 #include "emu/regedit4.h"
 
+#include "machine_impl.h"
+
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
@@ -45,12 +47,12 @@ bool isPlainText(const std::vector<uint8_t>& data) {
 
 std::string hexValue(const std::string& prefix, const std::vector<uint8_t>& data,
                      const std::string& newline) {
+  static const char digits[] = "0123456789abcdef";
   std::string out = prefix;
   size_t lineStart = 0;
-  char byte[4];
   for (size_t i = 0; i < data.size(); ++i) {
-    snprintf(byte, sizeof byte, "%02x", data[i]);
-    out += byte;
+    out += digits[data[i] >> 4];
+    out += digits[data[i] & 15];
     if (i + 1 == data.size()) break;
     out += ',';
     if (out.size() - lineStart + 3 > kWrapColumn) {
@@ -77,20 +79,19 @@ std::string valueLine(const std::string& name, const RegistryValue& value, const
   return hexValue(out + prefix, value.data, newline);
 }
 
-void writeKey(const Registry& registry, HKEY root, const std::string& path, const std::string& newline,
+// The key's section (the root itself only when it holds values), then its
+// subkeys', in creation order; `section` is the name in brackets.
+void writeKey(const RegNode& node, const std::string& section, bool isRoot, const std::string& newline,
               std::string& out) {
-  std::vector<std::string> names = registry.valueNames(root, path);
-  // The root itself gets a section only when it holds values.
-  if (!path.empty() || !names.empty()) {
-    out += "[" + std::string(registryRootName(root)) + (path.empty() ? "" : "\\" + path) + "]" + newline;
-    for (const std::string& name : names) {
-      out += valueLine(name, *registry.value(root, path, name), newline) + newline;
+  if (!isRoot || !node.values.empty()) {
+    out += "[" + section + "]" + newline;
+    for (const auto& value : node.values) {
+      out += valueLine(value.first, value.second, newline);
+      out += newline;
     }
     out += newline;
   }
-  for (const std::string& sub : registry.subkeys(root, path)) {
-    writeKey(registry, root, path.empty() ? sub : path + "\\" + sub, newline, out);
-  }
+  for (const auto& child : node.children) writeKey(*child, section + "\\" + child->name, false, newline, out);
 }
 
 // --- Reading ---------------------------------------------------------------
@@ -249,8 +250,10 @@ const std::vector<HKEY>& registryRoots() {
 std::string writeRegedit4Sections(const Registry& registry, HKEY root, const std::string& path,
                                   const std::string& newline) {
   std::string out;
-  if (registryRootName(root) && (path.empty() || registry.keyExists(root, path))) {
-    writeKey(registry, root, path, newline, out);
+  const RegNode* node = Registry::Impl::find(registry.impl().root(root), path);
+  if (registryRootName(root) && node) {
+    writeKey(*node, std::string(registryRootName(root)) + (path.empty() ? "" : "\\" + path), path.empty(), newline,
+             out);
   }
   return out;
 }

@@ -13,7 +13,7 @@ namespace emu {
 
 // ---- the tree ----------------------------------------------------------------
 
-RegNode* RegNode::child(const std::string& childName) const {
+RegNode* RegNode::child(std::string_view childName) const {
   for (const auto& c : children)
     if (equalsNoCase(c->name, childName)) return c.get();
   return nullptr;
@@ -60,6 +60,15 @@ bool RegNode::removeChild(const std::string& childName) {
   return false;
 }
 
+std::string_view nextPathPart(std::string_view path, size_t& start) {
+  while (start < path.size() && path[start] == '\\') ++start;
+  size_t end = start;
+  while (end < path.size() && path[end] != '\\') ++end;
+  std::string_view part = path.substr(start, end - start);
+  start = end;
+  return part;
+}
+
 std::vector<std::string> splitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string part;
@@ -92,20 +101,21 @@ RegNode* Registry::Impl::root(HKEY key) const {
   return it == roots.end() ? nullptr : it->second.get();
 }
 
-RegNode* Registry::Impl::find(RegNode* from, const std::string& path) {
+RegNode* Registry::Impl::find(RegNode* from, std::string_view path) {
   RegNode* node = from;
-  for (const auto& part : splitPath(path)) {
-    if (!node) return nullptr;
+  size_t at = 0;
+  for (std::string_view part = nextPathPart(path, at); node && !part.empty(); part = nextPathPart(path, at)) {
     node = node->child(part);
   }
   return node;
 }
 
-RegNode* Registry::Impl::create(RegNode* from, const std::string& path) {
+RegNode* Registry::Impl::create(RegNode* from, std::string_view path) {
   RegNode* node = from;
-  for (const auto& part : splitPath(path)) {
+  size_t at = 0;
+  for (std::string_view part = nextPathPart(path, at); !part.empty(); part = nextPathPart(path, at)) {
     RegNode* next = node->child(part);
-    node = next ? next : node->addChild(part);
+    node = next ? next : node->addChild(std::string(part));
   }
   return node;
 }
@@ -259,9 +269,18 @@ namespace {
 
 std::string joinPath(const std::string& base, const char* subKey) {
   std::string path = base;
-  if (subKey)
-    for (const auto& part : splitPath(subKey)) path += "\\" + part;
+  size_t at = 0;
+  std::string_view parts = subKey ? subKey : "";
+  for (std::string_view part = nextPathPart(parts, at); !part.empty(); part = nextPathPart(parts, at)) {
+    path += '\\';
+    path += part;
+  }
   return path;
+}
+
+bool noPathParts(const char* path) {
+  size_t at = 0;
+  return nextPathPart(path ? path : "", at).empty();
 }
 
 std::string valueNameText(const char* name) {
@@ -275,7 +294,7 @@ LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool c
              LPDWORD disposition, const std::string& extra) {
   EmulatedCall call(function);
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key) + "," + quoted(subKey) + extra;
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + quoted(subKey) + extra) : std::string();
   auto finish = [&](LONG rc) {
     call.log(args, std::to_string(rc));
     return rc;
@@ -291,7 +310,7 @@ LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool c
   if (!node && create) node = Registry::Impl::create(base, subKey ? subKey : "");
   if (!node) return finish(ERROR_FILE_NOT_FOUND);
   // The predefined root itself is answered as the root, which is not counted.
-  if (rootName(key) && splitPath(subKey ? subKey : "").empty()) {
+  if (rootName(key) && noPathParts(subKey)) {
     *result = key;
     return finish(ERROR_SUCCESS);
   }
@@ -331,7 +350,7 @@ LONG WINAPI EMU_NAME(RegCreateKeyExA)(HKEY key, LPCSTR subKey, DWORD reserved, L
 LONG WINAPI EMU_NAME(RegCloseKey)(HKEY key) {
   EmulatedCall call("RegCloseKey");
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key);
+  std::string args = call.recording() ? std::string(m.keyText(key)) : std::string();
   LONG rc;
   if (call.fails())
     rc = call.codeOr(ERROR_INVALID_HANDLE);
@@ -350,8 +369,8 @@ LONG WINAPI EMU_NAME(RegQueryValueExA)(HKEY key, LPCSTR valueName, LPDWORD reser
   (void)reserved;
   EmulatedCall call("RegQueryValueExA");
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key) + "," + valueNameText(valueName) + "," +
-                     (dataSize ? std::to_string(*dataSize) : std::string("null"));
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + valueNameText(valueName) + "," +
+                     (dataSize ? std::to_string(*dataSize) : std::string("null"))) : std::string();
   auto finish = [&](LONG rc) {
     call.log(args, std::to_string(rc));
     return rc;
@@ -384,8 +403,8 @@ LONG WINAPI EMU_NAME(RegSetValueExA)(HKEY key, LPCSTR valueName, DWORD reserved,
   Machine::Impl& m = call.machine;
   std::string typeText = type == REG_SZ ? "REG_SZ" : type == REG_BINARY ? "REG_BINARY"
                          : type == REG_DWORD ? "REG_DWORD" : std::to_string(type);
-  std::string args = m.keyText(key) + "," + valueNameText(valueName) + "," + typeText + "," +
-                     std::to_string(dataSize);
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + valueNameText(valueName) + "," + typeText + "," +
+                     std::to_string(dataSize)) : std::string();
   auto finish = [&](LONG rc) {
     call.log(args, std::to_string(rc));
     return rc;
@@ -404,7 +423,7 @@ LONG WINAPI EMU_NAME(RegSetValueExA)(HKEY key, LPCSTR valueName, DWORD reserved,
 LONG WINAPI EMU_NAME(RegDeleteValueA)(HKEY key, LPCSTR valueName) {
   EmulatedCall call("RegDeleteValueA");
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key) + "," + valueNameText(valueName);
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + valueNameText(valueName)) : std::string();
   LONG rc;
   RegNode* node = m.keyNode(key);
   if (call.fails())
@@ -420,14 +439,14 @@ LONG WINAPI EMU_NAME(RegDeleteValueA)(HKEY key, LPCSTR valueName) {
 LONG WINAPI EMU_NAME(RegDeleteKeyA)(HKEY key, LPCSTR subKey) {
   EmulatedCall call("RegDeleteKeyA");
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key) + "," + quoted(subKey);
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + quoted(subKey)) : std::string();
   LONG rc;
   RegNode* base = m.keyNode(key);
   if (call.fails()) {
     rc = call.codeOr(ERROR_ACCESS_DENIED);
   } else if (!base) {
     rc = ERROR_INVALID_HANDLE;
-  } else if (!subKey || splitPath(subKey).empty()) {
+  } else if (noPathParts(subKey)) {
     rc = ERROR_INVALID_PARAMETER;
   } else {
     RegNode* node = Registry::Impl::find(base, subKey);
@@ -440,7 +459,7 @@ LONG WINAPI EMU_NAME(RegDeleteKeyA)(HKEY key, LPCSTR subKey) {
 LONG WINAPI EMU_NAME(RegEnumKeyA)(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
   EmulatedCall call("RegEnumKeyA");
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key) + "," + std::to_string(index) + "," + std::to_string(nameSize);
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + std::to_string(index) + "," + std::to_string(nameSize)) : std::string();
   LONG rc;
   RegNode* node = m.keyNode(key);
   if (call.fails()) {
@@ -469,8 +488,8 @@ LONG WINAPI EMU_NAME(RegEnumKeyExA)(HKEY key, DWORD index, LPSTR name, LPDWORD n
   (void)reserved;
   EmulatedCall call("RegEnumKeyExA");
   Machine::Impl& m = call.machine;
-  std::string args = m.keyText(key) + "," + std::to_string(index) + "," +
-                     (nameSize ? std::to_string(*nameSize) : std::string("null"));
+  std::string args = call.recording() ? std::string(m.keyText(key) + "," + std::to_string(index) + "," +
+                     (nameSize ? std::to_string(*nameSize) : std::string("null"))) : std::string();
   LONG rc;
   RegNode* node = m.keyNode(key);
   if (call.fails()) {

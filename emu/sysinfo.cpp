@@ -128,7 +128,7 @@ INT WINAPI EMU_NAME(GetSystemMetrics)(INT index) {
 BOOL WINAPI EMU_NAME(GetVersionExA)(LPOSVERSIONINFOA info) {
   EmulatedCall call("GetVersionExA");
   Machine::Impl& m = call.machine;
-  std::string args = info ? std::to_string(info->dwOSVersionInfoSize) : "null";
+  std::string args = call.recording() ? std::string(info ? std::to_string(info->dwOSVersionInfoSize) : "null") : std::string();
   BOOL ok = FALSE;
   if (!call.fails() && !m.getVersionFails && info && info->dwOSVersionInfoSize >= sizeof(OSVERSIONINFOA)) {
     info->dwMajorVersion = m.version.major;
@@ -167,7 +167,7 @@ FARPROC WINAPI EMU_NAME(GetProcAddress)(HMODULE module, LPCSTR name) {
   EmulatedCall call("GetProcAddress");
   Machine::Impl& m = call.machine;
   bool ordinal = reinterpret_cast<uintptr_t>(name) < 0x10000u;
-  std::string args = moduleText(module) + "," + (ordinal ? hexNumber(reinterpret_cast<uintptr_t>(name)) : quoted(name));
+  std::string args = call.recording() ? std::string(moduleText(module) + "," + (ordinal ? hexNumber(reinterpret_cast<uintptr_t>(name)) : quoted(name))) : std::string();
   FARPROC function = nullptr;
   if (!call.fails() && !ordinal && m.user32Loaded &&
       reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())) {

@@ -70,6 +70,9 @@ inline DisplayHal* beginSession(support::MachineKind kind, const emu::MachineBui
     builder->install();
   else
     support::machineBuilder(kind).install();
+  // The checks read results, outputs and handles, never the trace: keeping
+  // it would cost most of the run in allocations.
+  emu::machine().setRecording(false);
   DisplayHal* hal = support::createObject();
   if (hal == nullptr) require("no object", "begin");
   return hal;
@@ -82,6 +85,9 @@ inline void endSession(DisplayHal* hal) {
   if (hal->asDevices()->Release() != 0) require("Release did not destroy the object", "end");
   if (g_liveObjectCount != 0 || DllCanUnloadNow() != S_OK) require("live objects remain", "end");
   require(support::unexpectedHandles(0, 0), "after Release");
+  // The machine goes with its session, so that a run ends with as many frees
+  // as allocations: otherwise libFuzzer looks for a leak after every input.
+  emu::installMachine(nullptr);
 }
 
 // Every getter and setter of the table after Open, with `arguments`, and

@@ -11,7 +11,8 @@
 # New inputs go to build/fuzz/corpus/<target>/ (the committed seeds stay as
 # they are); a finding's input is written to build/fuzz/findings/<target>/.
 # Copy it into fuzz/corpus/<target>/ as the regression case once it is fixed.
-# Executions per target are kept in build/fuzz/stats/<target>.txt.
+# Executions per target, and per second (one worker), are printed and kept
+# in build/fuzz/stats/<target>.txt.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,15 +61,16 @@ for target in $targets; do
       -malloc_limit_mb="$malloc_limit" -print_final_stats=1 \
       -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   findings_count=$(find "$findings" -type f | wc -l)
-  printf 'target %s seconds %s executions %s exit %s findings %s\n' \
-    "$target" "$seconds" "${executions:-0}" "$status" "$findings_count" >"$build/stats/$target.txt"
+  printf 'target %s seconds %s executions %s per_second %s exit %s findings %s\n' \
+    "$target" "$seconds" "${executions:-0}" "${per_second:-0}" "$status" "$findings_count" >"$build/stats/$target.txt"
   if [ "$status" -ne 0 ]; then
     echo "fuzz.sh: $target FOUND A FAULT (exit $status); input in $findings/:" >&2
     grep -E 'contract broken|ERROR|SUMMARY|Test unit written' "$log" | head -8 >&2 || true
     failed="$failed $target"
   else
-    echo "fuzz.sh: $target clean, ${executions:-0} executions"
+    echo "fuzz.sh: $target clean, ${executions:-0} executions, ${per_second:-0} per second"
   fi
 done
 

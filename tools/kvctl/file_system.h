@@ -20,9 +20,10 @@ enum class Kind { Missing, File, Folder, Unknown };
 Kind kind(const std::string& path, std::string* reason = nullptr);
 // The whole file.
 bool readFile(const std::string& path, std::string& text, std::string* reason);
-// Writes the whole file (made or truncated) and has it on the disk before
-// returning.
-bool writeFile(const std::string& path, const std::string& text, std::string* reason);
+// Writes the whole file (made or truncated) and, unless told Later, has it
+// on the disk before returning (Later: for what a crash may lose, the trace).
+enum class Sync { ToDisk, Later };
+bool writeFile(const std::string& path, const std::string& text, std::string* reason, Sync sync = Sync::ToDisk);
 // Whether writeFile could write `path`: opens it for writing without
 // changing it (a file made only to find that out is removed again).
 bool canWrite(const std::string& path, std::string* reason);

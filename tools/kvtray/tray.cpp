@@ -137,8 +137,8 @@ void openPanel() {
 TrayMenu shown = {};
 
 void command(UINT id) {
-  if (id >= kFirstModeCommand && id < kFirstModeCommand + static_cast<UINT>(shown.modeCount)) {
-    chooseMode(shown.modes[id - kFirstModeCommand]);
+  if (id >= kFirstModeCommand && id < kFirstModeCommand + static_cast<UINT>(shown.plan.modeCount)) {
+    chooseMode(shown.plan.modes[id - kFirstModeCommand]);
   } else if (id >= kFirstRateCommand && id < kFirstRateCommand + static_cast<UINT>(panel.refresh.offeredCount())) {
     chooseRate(static_cast<int>(id - kFirstRateCommand));
   } else if (id == kDisplaySettingsCommand) {

@@ -3,21 +3,14 @@
 
 #include <windows.h>
 
+#include "tray_commands.h"
+
 namespace kvtray {
 
 // The tray's hidden window: its class, and the message its icon sends it
 // (lParam: the mouse message, WM_RBUTTONUP opens the menu).
 constexpr char kTrayWindowClass[] = "KVHAL tray";
 constexpr UINT kTrayNotifyMessage = WM_APP + 1;
-
-// The menu's commands (WM_COMMAND identifiers).
-enum TrayCommand : UINT {
-  kFirstModeCommand = 100,  // + the mode's index in the menu's mode table
-  kFirstRateCommand = 600,  // + the rate's index among the refresh model's offered rates
-  kDisplaySettingsCommand = 900,
-  kStartWithWindowsCommand = 901,
-  kExitCommand = 902,
-};
 
 // The whole program: its exit status (0, or 1 to 4 after saying what
 // stopped it; 0 at once when a tray is running already).

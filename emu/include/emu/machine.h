@@ -141,6 +141,10 @@ class Machine {
   const std::vector<EscapeCall>& escapes() const;
   // Clears the trace, the escapes, the call counts and the mode-change records.
   void clearTrace();
+  // Whether calls go into the trace, the call counts and the escapes (on
+  // unless turned off). A run that never reads them, such as a fuzzer's,
+  // turns it off; every call still behaves, and faults still fire, the same.
+  void setRecording(bool on);
 
   // Faults (faults.h) --------------------------------------------------------
   void addFault(const FaultSpec& fault);

@@ -88,4 +88,45 @@ TEST_F(MachineFileTest, KeysKvctlDoesNotKnowSurviveASave) {
   for (const Key& k : keys) EXPECT_EQ(saved[json::json_pointer(k.pointer)], k.value) << k.pointer;
 }
 
+
+// machine.json says what the machine does not start with: a driver's gamma
+// table only while it is not the identity ramp, the system files only when
+// they are not the preset's. A file that holds both (as kvctl wrote them
+// before, version 1) still loads.
+TEST_F(MachineFileTest, OnlyWhatDiffersFromAFreshMachineIsWritten) {
+  std::string dir = newMachine();
+  auto saved = [&] { return json::parse(readFile(dir + "/machine.json")); };
+  const char* gamma = "/displays/0/driver/state/gammaTable";
+  EXPECT_FALSE(saved().contains(json::json_pointer(gamma)));
+  EXPECT_FALSE(saved().contains("files"));
+
+  edit(dir, "/displays/0/driver/state/note", "kept");
+  ASSERT_EQ(kvctl(dir, {"gamma", "set", "2.2"}).status, 0);
+  EXPECT_EQ(saved()[json::json_pointer(gamma)].get<std::string>().substr(0, 16), "0000000015151500");
+  ASSERT_EQ(kvctl(dir, {"gamma", "reset"}).status, 0);
+  EXPECT_FALSE(saved().contains(json::json_pointer(gamma))) << "a reset ramp came back from the loaded file";
+  EXPECT_EQ(saved()[json::json_pointer("/displays/0/driver/state/note")], "kept");
+  EXPECT_EQ(json::parse(kvctl(dir, {"--json", "gamma"}).out)["ramp"]["red"][255], 255);
+
+  // Version 1: every gamma table written out, here a changed one.
+  std::string identity;
+  for (int i = 0; i < 256; ++i) {
+    char entry[9];
+    snprintf(entry, sizeof entry, "%02x%02x%02x00", i, i, i);
+    identity += entry;
+  }
+  std::string changed = identity;
+  changed.replace(2040, 8, "00000000");
+  edit(dir, "/kvctlMachine", 1);
+  edit(dir, gamma, identity);
+  edit(dir, "/displays/1/driver/state/gammaTable", changed);
+  Result run = kvctl(dir, {"--device", "\\\\.\\Display2", "--json", "gamma"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(json::parse(run.out)["ramp"]["red"][255], 0);
+  ASSERT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
+  EXPECT_EQ(saved()["kvctlMachine"], 2);
+  EXPECT_FALSE(saved().contains(json::json_pointer(gamma)));
+  EXPECT_EQ(saved()[json::json_pointer("/displays/1/driver/state/gammaTable")], changed);
+}
+
 }  // namespace

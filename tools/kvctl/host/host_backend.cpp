@@ -6,7 +6,6 @@
 #include "hal.h"
 #include "json_text.h"
 #include "machine_folder.h"
-#include "packet_decode.h"
 #include "rehearsal.h"
 
 namespace kvctl {
@@ -99,26 +98,27 @@ void HostBackend::beforeCall(const std::string& call) {
 }
 
 // The system calls the method made, each ExtEscape that reached a driver
-// with its packet decoded.
+// with its packets, kept raw: decoding them is left to 'kvctl trace'.
 void HostBackend::afterCall(const std::string& call, long result) {
   const emu::Machine& m = emu::machine();
-  json system = json::array();
+  TracedCall traced{call, halResultName(static_cast<HalResult>(result)), {}};
+  traced.system.reserve(m.trace().size() - traceStart_);
   size_t nextEscape = escapeStart_;
   for (size_t i = traceStart_; i < m.trace().size(); ++i) {
     const emu::TraceEntry& entry = m.trace()[i];
-    json item = {{"action", entry.action()}};
+    TracedSystemCall item{entry.action(), std::nullopt};
     if (entry.function == "ExtEscape" && !entry.faulted && nextEscape < m.escapes().size()) {
       const emu::EscapeCall& escape = m.escapes()[nextEscape];
       std::string expected = escape.device + "," + std::to_string(escape.escape) + "," +
                              std::to_string(escape.inSize) + "," + std::to_string(escape.outSize);
       if (entry.arguments == expected) {
-        item["packet"] = decodeEscape(escape);
+        item.escape = escape;
         ++nextEscape;
       }
     }
-    system.push_back(item);
+    traced.system.push_back(std::move(item));
   }
-  calls_.push_back({{"call", call}, {"result", halResultName(static_cast<HalResult>(result))}, {"system", system}});
+  calls_.push_back(std::move(traced));
 }
 
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
@@ -146,18 +146,24 @@ bool HostBackend::suspend(const std::string& commandLine, std::string* error) {
   return finish(commandLine, true, error);
 }
 
+// Best effort, after the state files: written beside the old trace and put
+// in its place, so a trace that cannot be written whole (a full disk) leaves
+// the previous one as it was. Not synced: losing it costs nothing.
 bool HostBackend::keepTrace(const std::string& commandLine) {
-  std::string reason;
-  std::string text = jsonText({{"command", commandLine}, {"calls", calls_}}, 2) + "\n";
-  if (files::writeFile(traceFile(dir_), text, &reason)) return true;
-  fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n",
-          traceFile(dir_).c_str(), reason.c_str());
+  std::string reason, path = traceFile(dir_), pending = path + ".new";
+  if (files::writeFile(pending, traceFileText({commandLine, calls_}), &reason, files::Sync::Later) &&
+      files::replaceFile(pending, path, &reason)) {
+    return true;
+  }
+  files::removeFile(pending, nullptr);
+  fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n", path.c_str(),
+          reason.c_str());
   return false;
 }
 
 nlohmann::json HostBackend::rehearsal() const {
   MachineFiles now = machineFiles(emu::machine(), preset_);
-  return {{"calls", changingCalls(calls_)}, {"writes", machineWrites(loaded_, now)}};
+  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites(loaded_, now)}};
 }
 
 }  // namespace kvctl

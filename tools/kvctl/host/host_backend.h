@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend.h"
+#include "command_trace.h"
 #include "emu/machine.h"
 #include "file_system.h"
 #include "machine_store.h"
@@ -52,7 +53,7 @@ class HostBackend : public Backend {
   MachineFiles loaded_;  // the machine as loaded: unchanged means nothing to save
   nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
   size_t traceStart_ = 0, escapeStart_ = 0;
-  nlohmann::json calls_ = nlohmann::json::array();
+  std::vector<TracedCall> calls_;
 };
 
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "command_trace.h"
 #include "commands.h"
 #include "host_backend.h"
 #include "json_text.h"
@@ -118,14 +119,14 @@ void traceCommand(const GlobalOptions& options) {
   if (!files::readFile(traceFile(dir), text, &reason)) {
     throw CommandError(kExitMachine, "cannot read " + traceFile(dir) + " (" + reason + ")");
   }
-  json trace = json::parse(text, nullptr, false);
+  json trace = decodedTraceFile(text);
   std::string shown;
   try {
-    shown = options.json ? jsonText(trace, 2) + "\n" : traceText(trace);
+    if (!trace.is_null()) shown = options.json ? jsonText(trace, 2) + "\n" : traceText(trace);
   } catch (const json::exception&) {
-    trace = nullptr;
+    shown.clear();
   }
-  if (trace.is_discarded() || !trace.is_object() || !trace.contains("calls") || shown.empty()) {
+  if (shown.empty()) {
     throw CommandError(kExitMachine, traceFile(dir) + " is damaged; the next command writes it afresh");
   }
   writeOut(shown);

@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
 
 #include "description_fields.h"
+#include "description_text.h"
 #include "emu/reference_driver.h"
 #include "emu/regedit4.h"
 #include "file_system.h"
@@ -17,7 +19,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kDescriptionVersion = 1;
+// 2: a driver's gamma table and the system files only where they differ
+// from what the machine starts with (1 wrote both always; both load).
+constexpr int kDescriptionVersion = 2, kOldestDescriptionVersion = 1;
 
 // --- Description: small pieces ----------------------------------------------------
 
@@ -161,9 +165,11 @@ void applyDriver(const Field& j, emu::ReferenceDriver& d) {
   d.originSecond = s["origin"][1].u32();
   d.adjustA = pairFrom(s["adjustA"]);
   d.adjustB = pairFrom(s["adjustB"]);
-  std::vector<uint8_t> gamma = bytesFromHex(s["gammaTable"]);
-  if (gamma.size() != d.gammaTable.size()) s["gammaTable"].refuse("must hold 1024 bytes (2048 hex digits)");
-  std::copy(gamma.begin(), gamma.end(), d.gammaTable.begin());
+  if (s.has("gammaTable")) {  // else the identity ramp a driver starts with
+    std::vector<uint8_t> gamma = bytesFromHex(s["gammaTable"]);
+    if (gamma.size() != d.gammaTable.size()) s["gammaTable"].refuse("must hold 1024 bytes (2048 hex digits)");
+    std::copy(gamma.begin(), gamma.end(), d.gammaTable.begin());
+  }
   if (!s["lastViewportModeRequest"].isNull()) {
     Field r = s["lastViewportModeRequest"];
     d.lastViewportModeRequest = emu::ReferenceDriver::ViewportModeRequest{
@@ -246,6 +252,51 @@ emu::BootMode bootModeFrom(const Field& field) {
   field.refuse("must be \"normal\", \"failsafe\" or \"failsafe-network\"");
 }
 
+// The files the drivers name, as the description lists them: the machine
+// finds files only by name.
+json driverFilesJson(const emu::Machine& machine) {
+  emu::Machine& m = const_cast<emu::Machine&>(machine);  // the display list has no const accessor
+  std::vector<std::string> names;
+  for (const auto& d : m.displays()) {
+    if (auto* driver = dynamic_cast<emu::ReferenceDriver*>(d.driver.get())) {
+      names.push_back(driver->facts.file1);
+      names.push_back(driver->facts.file2);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  json files = json::array();
+  for (const std::string& name : names) {
+    if (const emu::SystemFile* file = m.systemFile(name)) files.push_back(fileJson(*file));
+  }
+  return files;
+}
+
+const json& presetFilesJson(const std::string& preset) {
+  static std::map<std::string, json> known;
+  auto found = known.find(preset);
+  if (found == known.end()) {
+    std::unique_ptr<emu::Machine> machine = buildPreset(preset);
+    found = known.emplace(preset, machine ? driverFilesJson(*machine) : json()).first;
+  }
+  return found->second;
+}
+
+// Leaves out what loading supplies by itself: a gamma table that is the
+// identity ramp, the files when they are the preset's.
+void leaveOutDefaults(json& description, const std::string& preset) {
+  static const std::string identity = [] {
+    const emu::ReferenceDriver fresh;
+    return hexBytes(std::vector<uint8_t>(fresh.gammaTable.begin(), fresh.gammaTable.end()));
+  }();
+  for (json& display : description["displays"]) {
+    if (!display["driver"].is_object()) continue;
+    json& state = display["driver"]["state"];
+    if (state.value("gammaTable", std::string()) == identity) state.erase("gammaTable");
+  }
+  if (description["files"] == presetFilesJson(preset)) description.erase("files");
+}
+
 void clearRegistry(emu::Registry& registry) {
   for (HKEY root : emu::registryRoots()) {
     for (const std::string& key : registry.subkeys(root, "")) registry.deleteKey(root, key);
@@ -286,7 +337,7 @@ json describeMachine(const emu::Machine& m, const std::string& preset) {
 bool machineFromDescription(const json& description, std::unique_ptr<emu::Machine>& machine, std::string* error) {
   try {
     Field j(description, "");
-    j["kvctlMachine"].integer(kDescriptionVersion, kDescriptionVersion);
+    j["kvctlMachine"].integer(kOldestDescriptionVersion, kDescriptionVersion);
     std::string preset = j["preset"].text();
     std::unique_ptr<emu::Machine> m = buildPreset(preset);
     if (!m) j["preset"].refuse("names no preset (default, win95, failsafe or nodriver)");
@@ -415,24 +466,12 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
 
 MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset, const json* loaded) {
   json description = describeMachine(machine, preset);
-  json files = json::array();
-  // The machine finds files only by name: keep the ones the drivers name.
-  emu::Machine& m = const_cast<emu::Machine&>(machine);
-  std::vector<std::string> names;
-  for (const auto& d : m.displays()) {
-    if (auto* driver = dynamic_cast<emu::ReferenceDriver*>(d.driver.get())) {
-      names.push_back(driver->facts.file1);
-      names.push_back(driver->facts.file2);
-    }
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (const std::string& name : names) {
-    if (const emu::SystemFile* file = m.systemFile(name)) files.push_back(fileJson(*file));
-  }
-  description["files"] = files;
+  description["files"] = driverFilesJson(machine);
+  // Unknown keys first, so that a known key left out below is not taken
+  // back from the loaded file.
   if (loaded) keepUnknownKeys(*loaded, description);
-  return {jsonText(description, 2) + "\n", emu::writeRegedit4(machine.registry(), emu::registryRoots())};
+  leaveOutDefaults(description, preset);
+  return {descriptionText(description), emu::writeRegedit4(machine.registry(), emu::registryRoots())};
 }
 
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,

@@ -2,10 +2,13 @@
 // kvctl command to the next as they would in the registry and the driver:
 //   machine.json   version, boot mode, USER32 functions, system directory and
 //                  files, display devices with their modes and drivers (the
-//                  reference driver's configuration and state)
+//                  reference driver's configuration and state); a driver's
+//                  gamma table only when it is not the identity ramp, the
+//                  files only when they are not the preset's
 //   registry.reg   the whole registry as REGEDIT4 text (the monitor lives
 //                  there, as it does on Windows 9x)
-//   trace.json     what the last command asked of the system
+//   trace.json     what the last command asked of the system (best effort:
+//                  command_trace.h)
 // The two state files are saved together or not at all (machine_store.h),
 // under the folder's lock, held from loading to saving.
 // machine.json names the preset the machine was made from; loading builds

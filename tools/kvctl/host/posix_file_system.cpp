@@ -68,7 +68,7 @@ bool readFile(const std::string& path, std::string& text, std::string* reason) {
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& text, std::string* reason) {
+bool writeFile(const std::string& path, const std::string& text, std::string* reason, Sync sync) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return failed(reason, errno);
   size_t done = 0;
@@ -81,7 +81,7 @@ bool writeFile(const std::string& path, const std::string& text, std::string* re
     }
     done += static_cast<size_t>(put);
   }
-  if (fsync(fd) != 0) {
+  if (sync == Sync::ToDisk && fsync(fd) != 0) {
     int error = errno;
     close(fd);
     return failed(reason, error);

@@ -64,7 +64,7 @@ bool readFile(const std::string& path, std::string& text, std::string* reason) {
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& text, std::string* reason) {
+bool writeFile(const std::string& path, const std::string& text, std::string* reason, Sync sync) {
   if (kind(path) == Kind::Folder) {
     if (reason) *reason = "is a directory";
     return false;
@@ -73,7 +73,7 @@ bool writeFile(const std::string& path, const std::string& text, std::string* re
   if (file == INVALID_HANDLE_VALUE) return failed(reason, GetLastError());
   DWORD put = 0;
   bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) && put == text.size() &&
-            FlushFileBuffers(file);
+            (sync == Sync::Later || FlushFileBuffers(file));
   DWORD error = GetLastError();
   CloseHandle(file);
   return ok ? true : failed(reason, error);
