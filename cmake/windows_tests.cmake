@@ -86,6 +86,12 @@ add_test(NAME wine.kvctl_rates COMMAND ${KVHAL_WINE_SESSION} kvctl_rates ${KVHAL
                                        $<TARGET_FILE:kvctl>)
 set_tests_properties(wine.kvctl_rates PROPERTIES RESOURCE_LOCK wine_prefix TIMEOUT 300
   FIXTURES_REQUIRED "windows_build;wine_prefix")
+# One machine folder changed at once by the host kvctl and kvctl.exe from
+# two Wine prefixes of its own, then commands killed at random moments.
+add_test(NAME wine.shared_folder COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/shared_folder.sh
+                                         ${CMAKE_BINARY_DIR}/wine-shared-folder ${KVHAL_WINDOWS_DIR}/kvctl.exe
+                                         $<TARGET_FILE:kvctl> 30 100)
+set_tests_properties(wine.shared_folder PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED windows_build)
 # The IDL, the header, the type library and the C client.
 include(${PROJECT_SOURCE_DIR}/cmake/idl_tests.cmake)
 kvhal_wine_test(unregister STEP unregister CLEANUP wine_registered REQUIRES wine_prefix)

@@ -17,18 +17,21 @@ bool fail(std::string* error, const std::string& what, const std::string& path, 
 }
 
 // A commit record: switch in whatever new file is left, then drop the record.
-bool finishSwitch(const std::string& dir, std::string* error) {
+// `switched` counts the files put in place.
+bool finishSwitch(const std::string& dir, std::string* error, int* switched = nullptr,
+                  const char* what = "cannot finish the interrupted save of") {
   std::string reason;
   for (const char* name : kStateFiles) {
     std::string from = pending(dir, name);
     if (files::kind(from) != files::Kind::File) continue;  // already switched
     if (!files::replaceFile(from, files::join(dir, name), &reason)) {
-      return fail(error, "cannot finish the interrupted save of", dir, reason);
+      return fail(error, what, files::join(dir, name), reason);
     }
+    if (switched) ++*switched;
   }
   files::syncFolder(dir);
   if (!files::removeFile(files::join(dir, kCommitRecord), &reason)) {
-    return fail(error, "cannot finish the interrupted save of", dir, reason);
+    return fail(error, what, files::join(dir, kCommitRecord), reason);
   }
   files::syncFolder(dir);
   return true;
@@ -52,25 +55,49 @@ std::string machineFile(const std::string& dir) { return files::join(dir, "machi
 std::string registryFile(const std::string& dir) { return files::join(dir, "registry.reg"); }
 std::string traceFile(const std::string& dir) { return files::join(dir, "trace.json"); }
 
-bool readMachineFiles(const std::string& dir, MachineFiles& state, Recovery* recovery, std::string* error) {
+bool readMachineFiles(const std::string& dir, MachineFiles& state, Recovery* recovery, std::string* error,
+                      bool canWrite) {
   *recovery = Recovery::None;
-  if (files::kind(files::join(dir, kCommitRecord)) == files::Kind::File) {
+  bool committed = files::kind(files::join(dir, kCommitRecord)) == files::Kind::File;
+  if (canWrite && committed) {
     if (!finishSwitch(dir, error)) return false;
     *recovery = Recovery::Finished;
-  } else if (discardUncommitted(dir)) {
+  } else if (canWrite && discardUncommitted(dir)) {
     *recovery = Recovery::Discarded;
   }
-  std::string reason;
-  if (!files::readFile(machineFile(dir), state.description, &reason)) {
-    return fail(error, "cannot read", machineFile(dir), reason);
-  }
-  if (!files::readFile(registryFile(dir), state.registry, &reason)) {
-    return fail(error, "cannot read", registryFile(dir), reason);
+  std::string* texts[] = {&state.description, &state.registry};
+  for (size_t i = 0; i < 2; ++i) {
+    std::string path = files::join(dir, kStateFiles[i]);
+    // Left as it is: the committed save's new file is the state.
+    if (!canWrite && committed && files::kind(pending(dir, kStateFiles[i])) == files::Kind::File) {
+      path = pending(dir, kStateFiles[i]);
+    }
+    std::string reason;
+    if (!files::readFile(path, *texts[i], &reason, kStateFileLimit)) return fail(error, "cannot read", path, reason);
   }
   return true;
 }
 
-bool writeMachineFiles(const std::string& dir, const MachineFiles& state, std::string* error) {
+bool machineFileCommitted(const std::string& dir) {
+  return files::kind(files::join(dir, kCommitRecord)) == files::Kind::File &&
+         files::kind(pending(dir, kStateFiles[0])) == files::Kind::File;
+}
+
+bool machineFilesWritable(const std::string& dir, std::string* error) {
+  std::string reason;
+  if (!files::writable(dir, &reason)) return fail(error, "cannot write in the folder", dir, reason);
+  for (const char* name : kStateFiles) {
+    std::string path = files::join(dir, name);
+    if (!files::writable(path, &reason)) {
+      *error = path + " is " + (reason == "read-only" ? reason : "not writable (" + reason + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool writeMachineFiles(const std::string& dir, const MachineFiles& state, std::string* error,
+                       std::string* unfinished) {
   const std::string* texts[] = {&state.description, &state.registry};
   std::string reason;
   for (size_t i = 0; i < 2; ++i) {
@@ -88,7 +115,16 @@ bool writeMachineFiles(const std::string& dir, const MachineFiles& state, std::s
   }
   files::syncFolder(dir);
   // Committed: from here on a stop is finished by the next load.
-  if (!finishSwitch(dir, error)) return false;
+  int switched = 0;
+  if (finishSwitch(dir, error, &switched, "cannot replace")) return true;
+  if (switched == 0 && files::removeFile(record, nullptr)) {
+    // Nothing was switched in: without its record the save never happened.
+    files::syncFolder(dir);
+    for (const char* name : kStateFiles) files::removeFile(pending(dir, name), nullptr);
+    return false;
+  }
+  if (unfinished) *unfinished = *error + "; the change is kept, and the next program to open the folder finishes it";
+  error->clear();
   return true;
 }
 

@@ -18,7 +18,9 @@ class DryRunTest : public KvctlTest {
   // library's record of the last display opened exist).
   std::string usedMachine(const std::string& name) {
     std::string dir = newMachine("default", name);
-    EXPECT_EQ(kvctl(dir, {"refresh"}).status, 0);
+    // A changing command that changes no setting: what the library records
+    // of its own on opening a display is then saved.
+    EXPECT_EQ(kvctl(dir, {"refresh", "set", "75"}).status, 0);
     return dir;
   }
   std::string folder(const std::string& dir) {

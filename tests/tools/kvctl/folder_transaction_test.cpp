@@ -70,7 +70,8 @@ TEST_F(FolderTest, BusyFolderIsRefusedAfterTheWait) {
   double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   EXPECT_EQ(run.status, 8);
   EXPECT_EQ(run.err, "kvctl: the machine folder " + dir +
-                         " is busy: another kvctl command is using it; try again, or wait longer with --wait SECONDS\n");
+                         " is busy: another program (kvctl or the panel) is changing it; try again, or wait longer "
+                         "with --wait SECONDS\n");
   EXPECT_GE(waited, 1.0);
   EXPECT_EQ(run.out, "");
 }
@@ -102,12 +103,15 @@ TEST_F(FolderTest, SaveCutShortIsFinishedOrUndoneOnTheNextLoad) {
     bool registrySwitched;  // and registry.reg
     int rate;               // what the next command finds
     const char* note;
+    bool machineRemoved = false;  // the old machine.json removed, the new one not yet renamed (Windows 9x)
   };
   const Case cases[] = {
       {"written, not committed", false, false, false, 75, "kvctl: note: discarded an unfinished save"},
       {"committed, nothing switched", true, false, false, 85, "kvctl: note: finished an interrupted save"},
       {"committed, one file switched", true, true, false, 85, "kvctl: note: finished an interrupted save"},
       {"committed, both switched", true, true, true, 85, "kvctl: note: finished an interrupted save"},
+      {"committed, old machine.json removed", true, false, false, 85, "kvctl: note: finished an interrupted save",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -118,6 +122,7 @@ TEST_F(FolderTest, SaveCutShortIsFinishedOrUndoneOnTheNextLoad) {
       fs::copy_file(changed + "/" + name, to, fs::copy_options::overwrite_existing);
     }
     if (c.committed) kvctl_test::writeFile(dir + "/save.commit", "machine.json\nregistry.reg\n");
+    if (c.machineRemoved) fs::remove(dir + "/machine.json");
     Result run = kvctl(dir, {"--json", "refresh"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(parsed(run)["inEffect"], c.rate);
@@ -135,8 +140,6 @@ TEST_F(FolderTest, ReadingCommandsWorkOnAReadOnlyFolder) {
   std::string before = readFile(dir + "/registry.reg") + readFile(dir + "/machine.json");
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  const std::string noTrace = "kvctl: note: the trace of this command could not be kept (cannot write " + dir +
-                              "/trace.json: permission denied)\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -144,19 +147,17 @@ TEST_F(FolderTest, ReadingCommandsWorkOnAReadOnlyFolder) {
     std::string err;
   };
   const Case cases[] = {
-      {{"devices"}, 0, "\\\\.\\Display1", noTrace},
-      {{"refresh"}, 0, "In effect      75 Hz", noTrace},
-      {{"modes"}, 0, "1024x768x16", noTrace},
-      {{"gamma"}, 0, "Gamma ramp of \\\\.\\Display1: supported", noTrace},
-      // The driver remembers the last viewport question it was asked (resolutions).
-      {{"show"}, 0, "== info",
-       "kvctl: note: cannot write " + dir + "/machine.json.new (permission denied); what the library recorded "
-       "during this command was not kept\n" + noTrace},
+      // Reading commands write nothing, so they have nothing to say about it.
+      {{"devices"}, 0, "\\\\.\\Display1", ""},
+      {{"refresh"}, 0, "In effect      75 Hz", ""},
+      {{"modes"}, 0, "1024x768x16", ""},
+      {{"gamma"}, 0, "Gamma ramp of \\\\.\\Display1: supported", ""},
+      {{"show"}, 0, "== info", ""},
       {{"registry"}, 0, "REGEDIT4", ""},
       {{"trace"}, 0, "Trace of: kvctl --machine " + dir + " devices", ""},
       {{"refresh", "set", "85"}, 8, "",
-       "kvctl: cannot write " + dir + "/machine.json.new (permission denied), so the change was not kept; check the "
-       "folder and its permissions\n"},
+       "kvctl: the machine folder " + dir + " cannot be written (its lock file " + dir +
+       "/kvctl.lock cannot be opened for writing: permission denied), so nothing was changed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));

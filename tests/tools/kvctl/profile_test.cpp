@@ -1,5 +1,7 @@
 // Profiles: what a saved profile brings back, what apply refuses before it
 // changes anything, and what show and diff tell.
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "run_kvctl.h"
@@ -19,7 +21,16 @@ std::string settingsIn(const std::string& dir) {
   for (json& display : machine["displays"]) {
     if (display["driver"].is_object()) display["driver"]["state"].erase("lastViewportModeRequest");
   }
-  return readFile(dir + "/registry.reg") + machine.dump();
+  // Without the library's own bookkeeping (the last display and rate it
+  // opened, under HKLM\Software), which it records on every open.
+  std::istringstream lines(readFile(dir + "/registry.reg"));
+  std::string registry, line;
+  bool bookkeeping = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line[0] == '[') bookkeeping = line.rfind("[HKEY_LOCAL_MACHINE\\Software", 0) == 0;
+    if (!bookkeeping) registry += line + "\n";
+  }
+  return registry + machine.dump();
 }
 
 class ProfileTest : public KvctlTest {

@@ -151,11 +151,16 @@ class Terminal {
   std::string path_;
 };
 
-// Holds the lock another kvctl command would hold on the folder.
+// Holds the lock another program would hold on the folder: a record lock
+// on byte 0 of its kvctl.lock.
 class FolderHeld {
  public:
-  explicit FolderHeld(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
-    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+  explicit FolderHeld(const std::string& dir) : fd_(open((dir + "/kvctl.lock").c_str(), O_RDWR | O_CREAT, 0644)) {
+    struct flock range = {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    EXPECT_EQ(fcntl(fd_, F_OFD_SETLK, &range), 0);
   }
   ~FolderHeld() { close(fd_); }
 

@@ -57,13 +57,13 @@ TEST_F(TraceFileTest, AFullDiskCostsOnlyTheTrace) {
   std::string previous = readFile(dir + "/trace.json"), description = readFile(dir + "/machine.json");
   ASSERT_NE(previous.find(" devices\""), std::string::npos);
   // Room for the save (both new files beside the old, the commit record)
-  // and two pages more; 'show' saves what the driver was last asked, and
-  // its trace is several times that room.
+  // and two pages more; a change is saved, and its trace is larger than
+  // that room.
   fillAllBut(fs::file_size(dir + "/machine.json") + fs::file_size(dir + "/registry.reg") + 3 * 4096);
 
-  Result run = kvctl(dir, {"show"});
+  Result run = kvctl(dir, {"refresh", "set", "85"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("== info"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("is now 85 Hz"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "kvctl: note: the trace of this command could not be kept (cannot write " + dir +
                          "/trace.json: no space left on device)\n");
   EXPECT_NE(readFile(dir + "/machine.json"), description) << "the save was not kept";

@@ -58,7 +58,12 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
                     REQUIRES panel_prefix panel_registered AFTER machine_failsafe)
   kvpanel_wine_test(machine_refused STEP machine machine_refused $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_presets)
-  set(previous machine_refused)
+  # kvctl and kvctl.exe change the folder while the panel is open.
+  kvpanel_wine_test(machine_shared STEP machine machine_shared $<TARGET_FILE:kvctl>
+                    REQUIRES panel_prefix panel_registered AFTER machine_refused)
+  kvpanel_wine_test(machine_failsafe_reset STEP machine machine_failsafe_reset $<TARGET_FILE:kvctl>
+                    REQUIRES panel_prefix panel_registered AFTER machine_shared)
+  set(previous machine_failsafe_reset)
   foreach(name keep_no keyboard monitor reset_cancel display2)
     kvpanel_wine_test(machine_${name} STEP machine machine_${name} $<TARGET_FILE:kvctl>
                       REQUIRES panel_prefix panel_registered AFTER ${previous})

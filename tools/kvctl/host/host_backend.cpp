@@ -21,7 +21,7 @@ std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std
   if (!chooseMachineFolder(options.machine, &folder, error)) return nullptr;
   const std::string& dir = folder.dir;
   int wait = options.waitSeconds * 1000;
-  if (!folder.namedBy && files::kind(machineFile(dir)) == files::Kind::Missing) {
+  if (!folder.namedBy && !machineFolderExists(dir) && files::kind(machineFile(dir)) == files::Kind::Missing) {
     if (!createMachineFolder(dir, "default", wait, error)) return nullptr;  // the default folder's first use
   } else if (!machineFolderHoldsMachine(folder, error)) {
     return nullptr;
@@ -34,13 +34,13 @@ std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std
 }
 
 bool HostBackend::resume(std::string* error) {
-  return lockMachineFolder(lock_, dir_, waitMilliseconds_, error) && load(error);
+  return lockMachineFolder(lock_, dir_, waitMilliseconds_, error, &readOnly_) && load(error);
 }
 
 bool HostBackend::load(std::string* error) {
   Recovery recovery = Recovery::None;
   std::unique_ptr<emu::Machine> machine;
-  if (!readMachineFiles(dir_, loaded_, &recovery, error) ||
+  if (!readMachineFiles(dir_, loaded_, &recovery, error, readOnly_.empty()) ||
       !machineFromFiles(dir_, loaded_, machine, &preset_, error, &description_)) {
     return false;
   }
@@ -121,23 +121,31 @@ void HostBackend::afterCall(const std::string& call, long result) {
   calls_.push_back(std::move(traced));
 }
 
+// Only a changing command saves the state: what the library records on the
+// way through a reading command (such as the last viewport question asked)
+// is not worth rewriting both files for.
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
   MachineFiles now = machineFiles(emu::machine(), preset_, &description_);
-  if (now.description != loaded_.description || now.registry != loaded_.registry) {
+  if (changing && (now.description != loaded_.description || now.registry != loaded_.registry)) {
     std::string why;
-    if (writeMachineFiles(dir_, now, &why)) {
-      loaded_ = now;
-    } else if (changing) {
+    if (!readOnly_.empty()) why = "the machine folder " + dir_ + " cannot be written (" + readOnly_ + ")";
+    if (why.empty() && !machineFilesWritable(dir_, &why)) why = "the machine folder cannot be saved: " + why;
+    if (!why.empty()) {
+      *error = why + ", so nothing was changed";
+      lock_.release();
+      return false;
+    }
+    std::string unfinished;
+    if (!writeMachineFiles(dir_, now, &why, &unfinished)) {
       *error = why + ", so the change was not kept; check the folder and its permissions";
       lock_.release();
       return false;
-    } else {
-      // A reading command on a folder that cannot be written: what the
-      // library recorded on the way (such as the last display opened) is lost.
-      fprintf(stderr, "kvctl: note: %s; what the library recorded during this command was not kept\n", why.c_str());
     }
+    if (!unfinished.empty()) fprintf(stderr, "kvctl: note: %s\n", unfinished.c_str());
+    loaded_ = now;
   }
-  keepTrace(commandLine);
+  // A folder that cannot be written keeps the previous command's trace.
+  if (readOnly_.empty()) keepTrace(commandLine);
   lock_.release();
   return true;
 }

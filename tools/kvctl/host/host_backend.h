@@ -50,6 +50,7 @@ class HostBackend : public Backend {
   std::string preset_;
   int waitMilliseconds_ = 0;
   files::FolderLock lock_;
+  std::string readOnly_;  // why the folder cannot be written; "" when it can
   MachineFiles loaded_;  // the machine as loaded: unchanged means nothing to save
   nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
   size_t traceStart_ = 0, escapeStart_ = 0;

@@ -106,7 +106,10 @@ void traceCommand(const GlobalOptions& options) {
   const std::string& dir = folder.dir;
   if (!machineFolderHoldsMachine(folder, &error)) throw CommandError(kExitMachine, error);
   files::FolderLock lock;
-  if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
+  std::string readOnly;  // reading the trace needs no writing
+  if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error, &readOnly)) {
+    throw CommandError(kExitMachine, error);
+  }
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     // A fresh machine: nothing to show yet, which is an answer, not a failure.
     if (options.json) {

@@ -22,6 +22,30 @@ namespace {
 // 2: a driver's gamma table and the system files only where they differ
 // from what the machine starts with (1 wrote both always; both load).
 constexpr int kDescriptionVersion = 2, kOldestDescriptionVersion = 1;
+// Far deeper than the description itself goes (6), with room for what
+// a user adds; parsing and copying JSON recurse as deep as it nests.
+constexpr int kDescriptionDepthLimit = 64;
+
+// Whether no array or object of the JSON text nests deeper than `limit`
+// (brackets inside strings do not count).
+bool nestedWithin(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
 
 // --- Description: small pieces ----------------------------------------------------
 
@@ -389,19 +413,24 @@ std::string noMachineMessage(const MachineFolder& folder) {
          "' (add --preset win95, failsafe or nodriver for another machine)";
 }
 
-bool machineFolderExists(const std::string& dir) { return files::kind(machineFile(dir)) == files::Kind::File; }
+bool machineFolderExists(const std::string& dir) {
+  return files::kind(machineFile(dir)) == files::Kind::File || machineFileCommitted(dir);
+}
 
 bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) {
   std::string reason;
   switch (files::kind(machineFile(folder.dir), &reason)) {
     case files::Kind::File: return true;
     case files::Kind::Unknown:
-      *error = "cannot open the machine folder " + folder.dir + " (" + reason + ")";
+      if (reason == "not a regular file") *error = machineFile(folder.dir) + " is not a regular file";
+      else *error = "cannot open the machine folder " + folder.dir + " (" + reason + ")";
       return false;
     case files::Kind::Folder:
       *error = machineFile(folder.dir) + " is a folder, not a machine description";
       return false;
-    case files::Kind::Missing: break;
+    case files::Kind::Missing:
+      if (machineFileCommitted(folder.dir)) return true;
+      break;
   }
   *error = noMachineMessage(folder);
   return false;
@@ -427,13 +456,23 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, int 
   return saveMachineFolder(dir, *machine, preset, error);
 }
 
-bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error) {
+bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error,
+                       std::string* readOnly) {
   std::string reason;
+  if (readOnly) readOnly->clear();
   switch (lock.acquire(dir, waitMilliseconds, &reason)) {
     case files::FolderLock::Outcome::Locked: return true;
+    case files::FolderLock::Outcome::ReadOnly:
+      if (readOnly) {
+        *readOnly = "its lock file " + files::join(dir, "kvctl.lock") + " cannot be opened for writing: " + reason;
+        return true;
+      }
+      *error = "cannot write in the machine folder " + dir + " (" + reason + ")";
+      return false;
     case files::FolderLock::Outcome::Busy:
       *error = "the machine folder " + dir +
-               " is busy: another kvctl command is using it; try again, or wait longer with --wait SECONDS";
+               " is busy: another program (kvctl or the panel) is changing it; try again, or wait longer with "
+               "--wait SECONDS";
       return false;
     case files::FolderLock::Outcome::Failed: break;
   }
@@ -443,6 +482,11 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
 
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
                       std::string* preset, std::string* error, json* description) {
+  if (!nestedWithin(state.description, kDescriptionDepthLimit)) {
+    *error = machineFile(dir) + " nests arrays and objects more than " + std::to_string(kDescriptionDepthLimit) +
+             " deep; fix it or make a new machine with 'kvctl machine new DIR'";
+    return false;
+  }
   json j = json::parse(state.description, nullptr, false);
   if (j.is_discarded()) {
     *error = machineFile(dir) + " is not valid JSON; fix it or make a new machine with 'kvctl machine new DIR'";

@@ -60,8 +60,11 @@ bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error);
 // it already holds a machine.
 bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error);
 // Takes the folder's lock, waiting up to `waitMilliseconds` for another
-// command; false with the message for a busy or unusable folder.
-bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error);
+// program; false with the message for a busy or unusable folder. A folder
+// that cannot be written is refused too, unless `readOnly` is given: it is
+// then set to the reason ("" for a folder that can be written).
+bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error,
+                       std::string* readOnly = nullptr);
 
 // The machine as the texts of its two state files, and back. Keys of the
 // loaded description that kvctl does not know are written back as they were.

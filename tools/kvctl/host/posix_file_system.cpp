@@ -1,11 +1,11 @@
-// The file seam on the host: POSIX calls. The folder lock is flock() on the
-// folder itself, so it needs no file of its own and works on a folder that
-// cannot be written.
+// The file seam on the host: POSIX calls. The folder lock is an
+// open-file-description record lock (F_OFD_SETLK) on byte 0 of kvctl.lock:
+// Wine keeps a Windows program's LockFile on that byte as a record lock of
+// the same file, so host and Windows programs exclude each other.
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +24,8 @@ bool failed(std::string* reason, int error) {
   }
   return false;
 }
+
+std::string tooLarge(uint64_t limit) { return "larger than " + std::to_string(limit >> 20) + " MB"; }
 
 void sleepMilliseconds(int milliseconds) {
   struct timespec pause = {0, milliseconds * 1000000L};
@@ -49,9 +51,21 @@ Kind kind(const std::string& path, std::string* reason) {
   return Kind::File;
 }
 
-bool readFile(const std::string& path, std::string& text, std::string* reason) {
-  int fd = open(path.c_str(), O_RDONLY);
+bool readFile(const std::string& path, std::string& text, std::string* reason, uint64_t limit) {
+  // Without blocking: a pipe in the file's place must not wait for a writer.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return failed(reason, errno);
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    int error = errno;
+    close(fd);
+    return failed(reason, error);
+  }
+  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > limit) {
+    close(fd);
+    if (reason) *reason = S_ISREG(info.st_mode) ? tooLarge(limit) : "not a regular file";
+    return false;
+  }
   text.clear();
   char buffer[65536];
   for (;;) {
@@ -63,8 +77,28 @@ bool readFile(const std::string& path, std::string& text, std::string* reason) {
     }
     if (got == 0) break;
     text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > limit) {  // it grew while being read
+      close(fd);
+      if (reason) *reason = tooLarge(limit);
+      return false;
+    }
   }
   close(fd);
+  return true;
+}
+
+bool writable(const std::string& path, std::string* reason) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? true : failed(reason, errno);
+  // As Windows programs see it (Wine: no write permission bit means
+  // read-only), also for root, whom access() would let through.
+  if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+    if (reason) *reason = "read-only";
+    return false;
+  }
+  // Permissions for this user, an immutable or append-only file, a
+  // read-only filesystem.
+  if (access(path.c_str(), W_OK) != 0) return failed(reason, errno);
   return true;
 }
 
@@ -132,17 +166,45 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+namespace {
+
+bool cannotWrite(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+}  // namespace
+
 FolderLock::Outcome FolderLock::acquire(const std::string& dir, int milliseconds, std::string* reason) {
   release();
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path = join(dir, "kvctl.lock");
+  bool writer = true;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && cannotWrite(errno)) {
+    failed(reason, errno);
+    writer = false;
+    // A lock file that exists but cannot be written still takes a shared
+    // lock, so that a reader waits for a save in progress; a folder without
+    // one cannot be saved by anyone.
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || cannotWrite(errno))) return Outcome::ReadOnly;
+  }
   if (fd < 0) {
     failed(reason, errno);
     return Outcome::Failed;
   }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    if (reason) *reason = path + " is not a regular file";
+    return Outcome::Failed;
+  }
+  struct flock range = {};
+  range.l_type = writer ? F_WRLCK : F_RDLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
   const int step = 20;
   for (int waited = 0;; waited += step) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    if (errno != EWOULDBLOCK && errno != EINTR) {
+    if (fcntl(fd, F_OFD_SETLK, &range) == 0) break;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
       failed(reason, errno);
       close(fd);
       return Outcome::Failed;
@@ -154,12 +216,12 @@ FolderLock::Outcome FolderLock::acquire(const std::string& dir, int milliseconds
     sleepMilliseconds(step);
   }
   handle_ = fd;
-  return Outcome::Locked;
+  return writer ? Outcome::Locked : Outcome::ReadOnly;
 }
 
 void FolderLock::release() {
   if (handle_ == kNone) return;
-  close(static_cast<int>(handle_));  // closing the descriptor releases the flock
+  close(static_cast<int>(handle_));  // closing the description releases its record lock
   handle_ = kNone;
 }
 

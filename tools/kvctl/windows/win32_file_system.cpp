@@ -1,6 +1,7 @@
 // The file seam in kvctl.exe: kernel32 calls that Windows 95 has. The folder
-// lock is a file of the folder opened for no sharing ("kvctl.lock", removed
-// when closed): a second opener gets a sharing violation until it is closed.
+// lock is LockFile on byte 0 of the folder's kvctl.lock (LockFileEx is not
+// there on Windows 9x); Wine makes it a record lock of the host file, which
+// the host kvctl takes too.
 #include <windows.h>
 
 #include "file_system.h"
@@ -40,7 +41,7 @@ Kind kind(const std::string& path, std::string* reason) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
 }
 
-bool readFile(const std::string& path, std::string& text, std::string* reason) {
+bool readFile(const std::string& path, std::string& text, std::string* reason, uint64_t limit) {
   if (kind(path) == Kind::Folder) {
     if (reason) *reason = "is a directory";
     return false;
@@ -48,6 +49,12 @@ bool readFile(const std::string& path, std::string& text, std::string* reason) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed(reason, GetLastError());
+  // A device or a pipe is no file to read whole.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    if (reason) *reason = "not a regular file";
+    return false;
+  }
   text.clear();
   char buffer[16384];
   DWORD got = 0;
@@ -59,7 +66,32 @@ bool readFile(const std::string& path, std::string& text, std::string* reason) {
     }
     if (got == 0) break;
     text.append(buffer, got);
+    if (text.size() > limit) {
+      CloseHandle(file);
+      if (reason) *reason = "larger than " + std::to_string(limit >> 20) + " MB";
+      return false;
+    }
   }
+  CloseHandle(file);
+  return true;
+}
+
+bool writable(const std::string& path, std::string* reason) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? true : failed(reason, error);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;  // a folder's attribute says nothing about writing in it
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    if (reason) *reason = "read-only";
+    return false;
+  }
+  // Opened for writing without changing it: refused for a file the system
+  // will not let this program replace.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failed(reason, GetLastError());
   CloseHandle(file);
   return true;
 }
@@ -130,27 +162,44 @@ std::string join(const std::string& dir, const std::string& name) {
 FolderLock::Outcome FolderLock::acquire(const std::string& dir, int milliseconds, std::string* reason) {
   release();
   std::string path = join(dir, "kvctl.lock");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    failed(reason, error);
+    // A folder (or lock file) that cannot be written: readable, not savable.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) return Outcome::ReadOnly;
+    return Outcome::Failed;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    if (reason) *reason = path + " is not a regular file";
+    return Outcome::Failed;
+  }
   const int step = 20;
   for (int waited = 0;; waited += step) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<intptr_t>(file);
-      return Outcome::Locked;
-    }
+    if (LockFile(file, 0, 0, 1, 0)) break;
     DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION) {
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_SHARING_VIOLATION) {
+      CloseHandle(file);
       failed(reason, error);
       return Outcome::Failed;
     }
-    if (waited >= milliseconds) return Outcome::Busy;
+    if (waited >= milliseconds) {
+      CloseHandle(file);
+      return Outcome::Busy;
+    }
     Sleep(step);
   }
+  handle_ = reinterpret_cast<intptr_t>(file);
+  return Outcome::Locked;
 }
 
 void FolderLock::release() {
   if (handle_ == kNone) return;
-  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  UnlockFile(file, 0, 0, 1, 0);
+  CloseHandle(file);
   handle_ = kNone;
 }
 

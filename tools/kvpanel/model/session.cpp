@@ -30,6 +30,18 @@ void Session::finish() {
   client::releaseInterfaces(hal_);
 }
 
+bool Session::restart(IUnknown* object) {
+  LONG chosen = chosen_;
+  unsigned changes = changes_;
+  if (!start(object)) return false;
+  changes_ = changes;
+  if (chosen >= 0 && chosen < deviceCount_ && chosen != chosen_) {
+    chosen_ = chosen;
+    openChosen();
+  }
+  return true;
+}
+
 // Open decides the state; a failed Open in fail-safe boot is told apart from
 // a silent driver by GetRefreshRate, which answers HAL_SAFE_MODE in
 // fail-safe boot whatever else holds.

@@ -33,6 +33,10 @@ class Session {
   bool start(IUnknown* object);
   // Closes the device and releases the object.
   void finish();
+  // After finish: takes a new object on settings another program changed,
+  // with the same device chosen (when it is still listed) and the same
+  // change count. False when the object lacks an interface.
+  bool restart(IUnknown* object);
 
   const Hal& hal() const { return hal_; }
   LONG deviceCount() const { return deviceCount_; }

@@ -14,4 +14,13 @@ IUnknown* createDisplayHal(HRESULT* result) {
   return SUCCEEDED(*result) ? object : nullptr;
 }
 
+// The system's settings belong to the system: nothing to bracket.
+bool beginChange(HWND, bool* changedElsewhere) {
+  *changedElsewhere = false;
+  return true;
+}
+void takeChangedSettings() {}
+void endChange(HWND) {}
+const char* changeNote() { return ""; }
+
 }  // namespace kvpanel

@@ -69,6 +69,11 @@ bool confirmDropPending(HWND page, const char* device);
 // offers a restart when Windows needs one, says the outcome in words.
 // Returns the PSN_APPLY answer.
 LONG settleChange(HWND page, const Outcome& outcome, Outcome (*restore)());
+// A change through the library (library.h's beginChange and endChange,
+// with the pages told to read again when another program changed the
+// settings meanwhile): false from startChange when it cannot be made.
+bool startChange();
+void finishChange();
 // Says an outcome that needs no confirmation and offers a restart when needed.
 void settleAction(HWND page, const Outcome& outcome);
 // Reloads the page from the library when it is stale and showing.

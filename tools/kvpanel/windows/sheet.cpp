@@ -3,6 +3,7 @@
 // keep-or-restore dialog and the restart offer, the result line, the focus
 // after Apply, and the keys that turn the pages.
 #include "controls.h"
+#include "library.h"
 #include "names.h"
 #include "panel.h"
 #include "resource.h"
@@ -22,6 +23,8 @@ const UINT kReloadMessage = WM_APP + 1;
 const UINT kPlaceMessage = WM_APP + 2;
 // PSM_QUERYSIBLINGS code: the Adapter page opened another device.
 const WPARAM kDeviceChanged = 1;
+// Set when the last change found the settings changed by another program.
+bool changedElsewhere;
 
 const PageKind* const kPages[] = {&adapterPage, &settingsPage, &refreshPage, &screenAreaPage, &monitorPage, &colourPage};
 const int kPageCount = sizeof kPages / sizeof kPages[0];
@@ -59,8 +62,10 @@ INT_PTR answer(HWND page, LONG result) {
 void showBanner(HWND page) {
   const Session& session = panel.session;
   const char* state = driverStateText(session.driverState());
-  char text[300];
+  char text[600];
   TextWriter words(text, sizeof text);
+  if (changeNote()[0]) words.add(changeNote()).add(" ");
+  if (changedElsewhere) words.add("Another program changed these settings; the pages show them as they are now. ");
   if (state[0]) {
     words.add(state);
   } else {
@@ -91,6 +96,7 @@ INT_PTR notify(HWND page, const PageKind& kind, const NMHDR& header) {
     case PSN_APPLY: {
       if (!focusBeforeApply) focusBeforeApply = GetFocus();
       bool pending = kind.changed();
+      if (pending && !startChange()) return answer(page, PSNRET_INVALID_NOCHANGEPAGE);
       LONG result = kind.apply(page);
       // Applied (or restored after the keep-or-restore dialog): the page
       // shows what the library now reports. A refused change stays pending.
@@ -181,6 +187,29 @@ bool anyPagePending() {
 
 }  // namespace
 
+void finishChange() { endChange(panel.sheet); }
+
+bool startChange() {
+  bool elsewhere = false;
+  if (!beginChange(panel.sheet, &elsewhere)) return false;
+  if (!elsewhere) return true;
+  // The object lives on the settings it was made on: made again on the new ones.
+  panel.session.finish();
+  takeChangedSettings();
+  HRESULT created = S_OK;
+  IUnknown* object = createDisplayHal(&created);
+  if (!object || !panel.session.restart(object)) {
+    endChange(panel.sheet);
+    MessageBoxA(panel.sheet, "The display-control object could not be made again; the panel closes.",
+                KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP);
+    PostMessageA(panel.sheet, WM_COMMAND, IDCANCEL, 0);
+    return false;
+  }
+  changedElsewhere = true;
+  panel.session.noteChange();  // every page reads the settings again after the change
+  return true;
+}
+
 INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     const PROPSHEETPAGEA* sheetPage = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
@@ -206,6 +235,7 @@ INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
       break;
     }
     case kReloadMessage:
+      finishChange();
       if (PropSheet_GetCurrentPageHwnd(panel.sheet) == page) {
         reloadIfShown(page);
         restoreFocus(page);
@@ -267,6 +297,7 @@ LONG settleChange(HWND page, const Outcome& outcome, Outcome (*restore)()) {
     filling = true;
     kindOf(page)->fill(page);
     filling = false;
+    finishChange();  // saved while the user decides
     if (askToKeep(panel.sheet)) {
       char text[300];
       TextWriter words(text, sizeof text);
@@ -275,6 +306,7 @@ LONG settleChange(HWND page, const Outcome& outcome, Outcome (*restore)()) {
       showResult(page, text);
       return PSNRET_NOERROR;
     }
+    if (!startChange()) return PSNRET_INVALID_NOCHANGEPAGE;
     Outcome restored = restore();
     restoredDuringApply = true;
     showResult(page, restored.text);
@@ -292,6 +324,7 @@ void settleAction(HWND page, const Outcome& outcome) {
 }
 
 void offerRestart(HWND owner, const char* reason) {
+  finishChange();  // what was changed is saved before Windows restarts
   char text[400];
   TextWriter(text, sizeof text).add(reason).add("\n\nDo you want to restart Windows now?");
   if (MessageBoxA(owner, text, KVPANEL_SHEET_TITLE, MB_YESNO | MB_ICONQUESTION) == IDYES)
@@ -325,6 +358,7 @@ void runSheet() {
   keyHook = SetWindowsHookExA(WH_GETMESSAGE, keyProcedure, nullptr, GetCurrentThreadId());
   PropertySheetA(&header);
   if (keyHook) UnhookWindowsHookEx(keyHook);
+  finishChange();  // OK: the pages' changes
 }
 
 }  // namespace kvpanel

@@ -107,6 +107,8 @@ case "$step" in
     if [ "$step" = machine ]; then
       kvctl="${1:?machine needs the host kvctl}"
       shift
+      # For the cases that run it while the panel is open.
+      export KVPANEL_HOST_KVCTL="$kvctl"
       program="$(dirname "$panel")/kvpanel_machine.exe"
       [ -f "$program" ] || { echo "FAIL: no $program (the windows build has no binder?)"; exit 1; }
       machines="$(dirname "$prefix")/kvpanel-machines/$name"

@@ -1,0 +1,121 @@
+// What a machine folder holds that kvctl must not trust: something other
+// than a regular file in a state file's place, files too large or nested too
+// deep, state files that cannot be replaced. Each is refused with a line
+// naming the file, and the folder is left wholly as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "run_kvctl.h"
+
+namespace {
+
+using kvctl_test::KvctlTest;
+using kvctl_test::parsed;
+using kvctl_test::Process;
+using kvctl_test::readFile;
+using kvctl_test::Result;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class FolderFilesTest : public KvctlTest {
+ protected:
+  std::string state(const std::string& dir) { return readFile(dir + "/machine.json") + readFile(dir + "/registry.reg"); }
+  void expectNoSaveLeft(const std::string& dir) {
+    for (const char* left : {"machine.json.new", "registry.reg.new", "save.commit"}) {
+      EXPECT_FALSE(fs::exists(dir + "/" + left)) << left;
+    }
+  }
+};
+
+TEST_F(FolderFilesTest, StateFileThatIsNoRegularFileOrTooLargeOrTooDeepIsRefusedByName) {
+  struct Case {
+    const char* label;
+    const char* file;
+    void (*make)(const std::string& path);
+    const char* message;  // after "kvctl: ", with @ for the folder
+  };
+  const Case cases[] = {
+      {"a pipe", "registry.reg", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "cannot read @/registry.reg (not a regular file)"},
+      {"a pipe", "machine.json", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "@/machine.json is not a regular file"},
+      {"a link to /dev/zero", "registry.reg", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       "cannot read @/registry.reg (not a regular file)"},
+      {"larger than the limit", "registry.reg", [](const std::string& p) { fs::resize_file(p, (64u << 20) + 1); },
+       "cannot read @/registry.reg (larger than 64 MB)"},
+      {"nested 50,000 deep", "machine.json",
+       [](const std::string& p) { kvctl_test::writeFile(p, std::string(50000, '[') + std::string(50000, ']')); },
+       "@/machine.json nests arrays and objects more than 64 deep; fix it or make a new machine with 'kvctl "
+       "machine new DIR'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.label);
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    std::string path = dir + "/" + c.file;
+    if (std::string(c.label) != "larger than the limit") fs::remove(path);
+    c.make(path);
+    std::string message = c.message;
+    message.replace(message.find('@'), 1, dir);
+    for (const char* command : {"refresh", "gamma"}) {
+      // A pipe must not make it wait for a writer: the line comes at once.
+      Process run({"--machine", dir, command}, scratch_);
+      if (!run.waitForError("kvctl: " + message + "\n", 10)) {
+        ADD_FAILURE() << "no such line within 10 s";
+        continue;  // the process is killed
+      }
+      Result done = run.wait();
+      EXPECT_EQ(done.status, 8) << done.err;
+      EXPECT_EQ(done.err, "kvctl: " + message + "\n");
+      EXPECT_EQ(done.out, "");
+    }
+    expectNoSaveLeft(dir);
+  }
+}
+
+// Files the system will not let kvctl replace: a change is refused before
+// anything is reported, the folder stays as it was, and reading works and
+// says nothing about saving.
+TEST_F(FolderFilesTest, ChangeToFilesThatCannotBeReplacedIsRefusedAndReadingWorks) {
+  struct Case {
+    const char* label;
+    const char* lock;    // the command that makes the files so, and the one that undoes it
+    const char* unlock;
+    const char* reason;  // why, after "<folder>/machine.json is "
+  };
+  const Case cases[] = {
+      {"read-only", "chmod 444 machine.json registry.reg", "chmod 644 machine.json registry.reg", "read-only"},
+      {"immutable", "chattr +i machine.json registry.reg", "chattr -i machine.json registry.reg",
+       "not writable (operation not permitted)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
+    ASSERT_EQ(kvctl(dir, {"refresh", "set", "75"}).status, 0);
+    std::string before = state(dir);
+    if (system(("cd '" + dir + "' && " + c.lock + " 2>/dev/null").c_str()) != 0) {
+      std::cout << "skipped: " << c.lock << " does not work here\n";
+      continue;
+    }
+    Result read = kvctl(dir, {"--json", "refresh"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(parsed(read)["stored"], 75);
+    Result change = kvctl(dir, {"refresh", "set", "85"});
+    EXPECT_EQ(change.status, 8);
+    EXPECT_EQ(change.out, "") << "reported before the save";
+    EXPECT_EQ(change.err, "kvctl: the machine folder cannot be saved: " + dir + "/machine.json is " + c.reason +
+                              ", so nothing was changed\n");
+    expectNoSaveLeft(dir);
+    EXPECT_EQ(state(dir), before);
+    EXPECT_EQ(system(("cd '" + dir + "' && " + c.unlock).c_str()), 0);
+    // Nothing was left for a later command to finish.
+    Result after = kvctl(dir, {"--json", "refresh"});
+    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(parsed(after)["stored"], 75);
+    EXPECT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
+  }
+}
+
+}  // namespace
