@@ -12,7 +12,7 @@ set -u
 HOST_PACKAGES="cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev \
 clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev groff-base"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools wine \
-xvfb x11-utils netpbm fonts-wine"
+xvfb x11-utils netpbm fonts-wine python3"
 I386_PACKAGES="wine32:i386 libwine-dev:i386"
 
 case "${1:-all}" in

@@ -14,3 +14,4 @@ target_include_directories(kvtray PRIVATE ${KVTRAY_DIR} ${KVPANEL_DIR}/model ${K
                            ${PROJECT_SOURCE_DIR}/include)
 kvhal_no_runtime_module(kvtray ENTRY _kvtrayStart)
 target_link_libraries(kvtray PRIVATE kvhal_client uuid gcc comctl32 ole32 shell32 user32 gdi32 advapi32 kernel32)
+

@@ -89,17 +89,18 @@ void press(HWND menuWindow, UINT key, int times = 1) {
 // 640 by 400, 640 by 480, 768 by 576, 800 by 600, 1024 by 768.
 const int kTrueColour = 3, k640By480 = 5, k800By600 = 7;
 
-// Opens the menu as a right-click on the icon does and chooses True Colour's
-// resolution at `position`; `shot`, when given, is written with both menus
-// open.
-void chooseTrueColour(HWND tray, int position, const std::string& shot) {
+// Opens the menu as a right-click on the icon does, goes down `entry` times
+// (the separators are passed over), opens that submenu, goes down `item`
+// times from its first entry and chooses it; `shot`, when given, is written
+// with both menus open.
+void chooseFromMenu(HWND tray, int entry, int item, const std::string& shot) {
   PostMessageA(tray, kvtray::kTrayNotifyMessage, 1, WM_RBUTTONUP);
   HWND menuWindow = waitForMenuWindow(5000);
   CHECK(menuWindow != nullptr);
   if (!menuWindow) return;
-  press(menuWindow, VK_DOWN, kTrueColour);
+  press(menuWindow, VK_DOWN, entry);
   press(menuWindow, VK_RIGHT);
-  press(menuWindow, VK_DOWN, position);
+  press(menuWindow, VK_DOWN, item);
   Sleep(300);
   if (!shot.empty()) {
     Picture picture;
@@ -162,7 +163,7 @@ WINE_CASE(tray, "<panel exe> <screenshot folder>") {
   CHECK(writePpm(withIcon, folder + "\\tray-icon.ppm"));
 
   // True Colour's 800 by 600 chosen; the countdown asks and No restores.
-  chooseTrueColour(window, k800By600, folder + "\\tray-menu.ppm");
+  chooseFromMenu(window, kTrueColour, k800By600, folder + "\\tray-menu.ppm");
   answerNo(tray, "800x600x32", "640x480x32");
 
   // Another program changes the mode: the tray follows WM_DISPLAYCHANGE, so
@@ -170,7 +171,7 @@ WINE_CASE(tray, "<panel exe> <screenshot folder>") {
   // effect and do nothing).
   CHECK(setMode(800, 600, 32));
   Sleep(500);
-  chooseTrueColour(window, k640By480, "");
+  chooseFromMenu(window, kTrueColour, k640By480, "");
   answerNo(tray, "640x480x32", "800x600x32");
   setMode(640, 480, 32);
 
@@ -192,3 +193,4 @@ WINE_CASE(tray, "<panel exe> <screenshot folder>") {
   CHECK(capture(desktop, afterExit));
   CHECK(changed(withoutIcon, afterExit, notificationArea) < 0.02);
 }
+
