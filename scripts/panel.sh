@@ -9,9 +9,10 @@
 # When the windows build has the binder, the panel runs as kvpanel_machine.exe
 # on an emulated machine folder, the one kvctl uses: --machine DIR, else
 # $KVCTL_MACHINE, else ~/.kvctl/machine (made with the default machine on
-# first use, as kvctl makes it). The panel holds the folder's lock while it
-# is open and saves the folder when it closes, so kvctl's changes show in the
-# panel and the panel's in kvctl. Otherwise it is kvpanel.exe on Wine's own
+# first use, as kvctl makes it). The panel is a client of the folder as
+# kvctl is: it holds nothing while open and saves each Apply at once, so
+# kvctl's changes are kept and the panel's show in kvctl; several panels
+# and kvctl may use one folder at once. Otherwise it is kvpanel.exe on Wine's own
 # display driver, which answers none of the library's escapes: the panel
 # says so on every page and offers what Windows itself can change. The
 # screenshots of that case go to DIR/no-driver. The host kvctl is built too
@@ -65,7 +66,9 @@ if [ ! -f "$prefix/system.reg" ]; then
   echo "panel.sh: making the Wine prefix $prefix (about 15 s)"
   quiet session prefix
 fi
-quiet session register
+# Registered once: registering again waits for the prefix's Wine server to
+# end, which it does not while another panel of this prefix is open.
+grep -qi 'KVHal\.dll' "$prefix/system.reg" 2>/dev/null || quiet session register
 
 status=0
 if [ "$mode" = open ]; then

@@ -7,5 +7,7 @@
 namespace kvctl {
 
 constexpr const char* kVersion = KVHAL_VERSION_TEXT;
+// The date of this version, which the manual page carries.
+constexpr const char* kVersionDate = "2026-12-31";
 
 }  // namespace kvctl

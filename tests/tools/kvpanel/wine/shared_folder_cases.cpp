@@ -31,40 +31,65 @@ bool writeText(const std::string& path, const std::string& text) {
   return fclose(file) == 0 && written;
 }
 
-// Runs a command line and waits for it; its exit status, or -1.
-int run(const std::string& line) {
+// Starts a command line; false when it does not start. `process` is its
+// process (Wine gives none for a host program).
+bool start(const std::string& line, HANDLE* process) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   std::string command = line;
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return -1;
+  *process = nullptr;
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return false;
+  }
+  if (info.hThread) CloseHandle(info.hThread);
+  *process = info.hProcess;
+  return true;
+}
+
+// Waits for a process started by start; its exit status, or -1.
+int finish(HANDLE process) {
+  if (!process) return -1;
   DWORD status = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &status);
-  CloseHandle(info.hProcess);
-  CloseHandle(info.hThread);
+  if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &status);
+  CloseHandle(process);
   return static_cast<int>(status);
 }
 
 // kvctl.exe (beside the panel) on the folder.
-int windowsKvctl(const char* panelExe, const std::string& folder, const std::string& arguments) {
+HANDLE startWindowsKvctl(const char* panelExe, const std::string& folder, const std::string& arguments) {
   std::string exe = panelExe;
   exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "kvctl.exe";
-  return run("\"" + exe + "\" --machine \"" + folder + "\" " + arguments);
+  HANDLE process = nullptr;
+  start("\"" + exe + "\" --machine \"" + folder + "\" --wait 60 " + arguments, &process);
+  return process;
+}
+int windowsKvctl(const char* panelExe, const std::string& folder, const std::string& arguments) {
+  return finish(startWindowsKvctl(panelExe, folder, arguments));
 }
 
 // The host kvctl on the folder: Wine does not report a host program's exit,
-// so the shell writes it to a file, which is awaited.
-int hostKvctl(const std::string& folder, const std::string& arguments) {
+// so the shell writes it to a file, which finishHostKvctl awaits.
+std::string hostStatusFile(const std::string& folder) { return folder + "\\..\\host-kvctl.status"; }
+
+bool startHostKvctl(const std::string& folder, const std::string& arguments) {
   const char* kvctl = getenv("KVPANEL_HOST_KVCTL");
-  if (!kvctl) return -1;
+  if (!kvctl) return false;
   // Z:\a\b is /a/b.
   std::string unixFolder = folder.size() > 2 && folder[1] == ':' ? folder.substr(2) : folder;
   for (char& c : unixFolder) c = c == '\\' ? '/' : c;
-  std::string done = folder + "\\host-kvctl.status";
-  DeleteFileA(done.c_str());
-  run(std::string("Z:\\bin\\sh -c \"") + kvctl + " --machine " + unixFolder + " " + arguments + "; echo $? > " +
-      unixFolder + "/host-kvctl.status\"");
-  for (int i = 0; i < 300; ++i) {
+  DeleteFileA(hostStatusFile(folder).c_str());
+  HANDLE shell = nullptr;
+  bool started = start(std::string("Z:\\bin\\sh -c \"") + kvctl + " --machine " + unixFolder + " --wait 60 " +
+                           arguments + "; echo $? > " + unixFolder + "/../host-kvctl.status\"",
+                       &shell);
+  if (shell) CloseHandle(shell);
+  return started;
+}
+
+int finishHostKvctl(const std::string& folder) {
+  std::string done = hostStatusFile(folder);
+  for (int i = 0; i < 600; ++i) {
     std::string status = fileText(done);
     if (!status.empty() && status.back() == '\n') {
       DeleteFileA(done.c_str());
@@ -73,6 +98,10 @@ int hostKvctl(const std::string& folder, const std::string& arguments) {
     Sleep(100);
   }
   return -1;
+}
+
+int hostKvctl(const std::string& folder, const std::string& arguments) {
+  return startHostKvctl(folder, arguments) ? finishHostKvctl(folder) : -1;
 }
 
 // A user's notes in machine.json, which no program of ours knows.
@@ -145,6 +174,44 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
     CHECK_U32(7, driverState(d)["adjustB"]["first"].get<int>());
     CHECK_U32(7, driverState(d)["adjustB"]["second"].get<int>());
     CHECK(driverState(d).value("gammaTable", nlohmann::json()).dump() != linearGamma);
+    checkNotes(folder);
+  }
+
+  // Each round the panel's Apply (adjustment A one up), kvctl.exe (adjustment
+  // B) and the host kvctl (the rate) change the folder at the same moment.
+  const int kRounds = 10;
+  printf("    %d rounds of the panel's Apply at once with kvctl.exe and kvctl\n", kRounds);
+  {
+    PanelProcess panel;
+    HWND sheet = startPanel(panel, argv[0], "--machine \"" + folder + "\"");
+    if (!sheet) return;
+    int first = driverState(description(folder))["adjustA"]["first"].get<int>();
+    int lost = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+      HWND page = showPage(sheet, kMonitor);
+      pressKey(GetDlgItem(page, IDC_PAIR_FIRST(0)), VK_UP);
+      int rate = round % 2 ? 85 : 75;
+      HANDLE windows = startWindowsKvctl(argv[0], folder, "adjust b set " + std::to_string(round) + " 0");
+      bool host = startHostKvctl(folder, "refresh set " + std::to_string(rate));
+      click(sheet, kApplyButton);
+      CHECK_U32(0, finish(windows));
+      CHECK(host);
+      CHECK_U32(0, finishHostKvctl(folder));
+      Sleep(300);  // the pages read the folder again after Apply
+      nlohmann::json d = description(folder);
+      bool kept = driverState(d)["adjustA"]["first"].get<int>() == first + round &&
+                  driverState(d)["adjustB"]["first"].get<int>() == round &&
+                  driverState(d)["refreshInEffect"].get<int>() == rate;
+      if (!kept) {
+        ++lost;
+        printf("    round %d: A %d, B %d, rate %d\n", round, driverState(d)["adjustA"]["first"].get<int>(),
+               driverState(d)["adjustB"]["first"].get<int>(), driverState(d)["refreshInEffect"].get<int>());
+      }
+    }
+    printf("    %d of %d rounds lost a change\n", lost, kRounds);
+    CHECK_U32(0, lost);
+    clickLater(sheet, IDCANCEL);
+    CHECK_U32(0, panel.wait(15000));
     checkNotes(folder);
   }
 }
