@@ -3,7 +3,8 @@
 # mingw-w64 i686 cross compiler, 32-bit Wine, the IDL compiler (widl, from
 # mingw-w64-tools) with the system IDL files it imports (libwine-dev), and
 # for the panel's Wine tests a virtual X display, Wine's fonts and netpbm
-# (the screenshots as PNG).
+# (the screenshots as PNG); xrandr (x11-xserver-utils), the yardstick of
+# scripts/kvctl-bench.sh.
 #   install-deps.sh        everything (the test command)
 #   install-deps.sh host   only what the host build needs (the main job)
 # Runs apt only as root and only for what is missing; otherwise says what to
@@ -12,7 +13,7 @@ set -u
 HOST_PACKAGES="cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev \
 clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev groff-base"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev mingw-w64-tools wine \
-xvfb x11-utils netpbm fonts-wine python3"
+xvfb x11-utils x11-xserver-utils netpbm fonts-wine python3"
 I386_PACKAGES="wine32:i386 libwine-dev:i386"
 
 case "${1:-all}" in

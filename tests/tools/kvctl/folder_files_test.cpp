@@ -49,12 +49,19 @@ TEST_F(FolderFilesTest, StateFileThatIsNoRegularFileOrTooLargeOrTooDeepIsRefused
        [](const std::string& p) { kvctl_test::writeFile(p, std::string(50000, '[') + std::string(50000, ']')); },
        "@/machine.json nests arrays and objects more than 64 deep; fix it or make a new machine with 'kvctl "
        "machine new DIR'"},
+      {"a key nested 100,000 deep", "registry.reg",
+       [](const std::string& p) {
+         std::string key = "HKEY_LOCAL_MACHINE";
+         for (int i = 0; i < 100000; ++i) key += "\\a";
+         kvctl_test::writeFile(p, "REGEDIT4\r\n\r\n[" + key + "]\r\n\"x\"=\"y\"\r\n");
+       },
+       "@/registry.reg: line 3: a key nested more than 512 deep"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.label);
     std::string dir = newMachine("default", "m" + std::to_string(&c - cases));
     std::string path = dir + "/" + c.file;
-    if (std::string(c.label) != "larger than the limit") fs::remove(path);
+    if (std::string(c.label) != "larger than the limit") fs::remove(path);  // the others make it afresh
     c.make(path);
     std::string message = c.message;
     message.replace(message.find('@'), 1, dir);

@@ -51,19 +51,19 @@ class TraceFileTest : public KvctlTest {
 
 TEST_F(TraceFileTest, AFullDiskCostsOnlyTheTrace) {
   if (!mountSmallDisk()) GTEST_SKIP() << "no small file system can be mounted here (needs root and the right to mount)";
-  std::string dir = disk_ + "/machine";
+  std::string dir = disk_ + "/machine", profile = scratch_ + "/p.json";
   ASSERT_EQ(kvctl_test::runKvctl({"machine", "new", dir}, scratch_).status, 0);
-  ASSERT_EQ(kvctl(dir, {"devices"}).status, 0);
+  ASSERT_EQ(kvctl(dir, {"profile", "save", profile}).status, 0);
+  ASSERT_EQ(kvctl(dir, {"refresh", "set", "60"}).status, 0);
   std::string previous = readFile(dir + "/trace.json"), description = readFile(dir + "/machine.json");
-  ASSERT_NE(previous.find(" devices\""), std::string::npos);
+  ASSERT_NE(previous.find(" refresh set 60\""), std::string::npos);
   // Room for the save (both new files beside the old, the commit record)
-  // and two pages more; a change is saved, and its trace is larger than
-  // that room.
+  // and a page more; applying a profile is a change with a trace of about
+  // twice that room.
   fillAllBut(fs::file_size(dir + "/machine.json") + fs::file_size(dir + "/registry.reg") + 3 * 4096);
 
-  Result run = kvctl(dir, {"refresh", "set", "85"});
+  Result run = kvctl(dir, {"profile", "apply", profile});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("is now 85 Hz"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "kvctl: note: the trace of this command could not be kept (cannot write " + dir +
                          "/trace.json: no space left on device)\n");
   EXPECT_NE(readFile(dir + "/machine.json"), description) << "the save was not kept";
@@ -73,8 +73,8 @@ TEST_F(TraceFileTest, AFullDiskCostsOnlyTheTrace) {
   }
 
   fs::remove(disk_ + "/filler");
-  ASSERT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
-  EXPECT_NE(kvctl(dir, {"trace"}).out.find("Trace of: kvctl --machine " + dir + " refresh set 85\n"),
+  EXPECT_EQ(parsed(kvctl(dir, {"--json", "refresh"}))["inEffect"], 75) << "the profile's rate was not kept";
+  EXPECT_NE(kvctl(dir, {"trace"}).out.find("Trace of: kvctl --machine " + dir + " --json refresh\n"),
             std::string::npos);
 }
 
@@ -84,10 +84,12 @@ TEST_F(TraceFileTest, ADamagedTraceIsToldOnceAndReplacedByTheNextCommands) {
   std::string whole = readFile(dir + "/trace.json");
   const std::string damaged = "kvctl: " + dir + "/trace.json is damaged; the next command writes it afresh\n";
   // What a crash may leave of a trace that was never synced, and other
-  // damage: no calls, a packet that is not hex.
+  // damage: no calls, a packet that is not hex or longer than it says.
   const std::string cases[] = {whole.substr(0, whole.size() / 2), "", "{\"kvctlTrace\":1,\"command\":\"x\"}",
                                "{\"kvctlTrace\":1,\"command\":\"x\",\"calls\":[{\"call\":\"c\",\"result\":\"HAL_OK\","
-                               "\"system\":[{\"action\":\"a\",\"escape\":[\"d\",1,4,4,1,\"0g\",\"\"]}]}]}"};
+                               "\"system\":[{\"action\":\"a\",\"escape\":[\"d\",1,4,4,1,\"0g\",\"\",4,4]}]}]}",
+                               "{\"kvctlTrace\":1,\"command\":\"x\",\"calls\":[{\"call\":\"c\",\"result\":\"HAL_OK\","
+                               "\"system\":[{\"action\":\"a\",\"escape\":[\"d\",1,4,4,1,\"0102\",\"\",1,4]}]}]}"};
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 60));
     kvctl_test::writeFile(dir + "/trace.json", text);

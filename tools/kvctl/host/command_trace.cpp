@@ -14,6 +14,8 @@ const char kHexDigits[] = "0123456789abcdef";
 
 // A packet field of the file that is not what the raw form writes.
 struct Damaged {};
+// More than any packet kvctl's library calls send.
+constexpr int kLargestPacket = 1 << 20;
 
 void appendText(std::string& out, const std::string& text) {
   out += '"';
@@ -32,14 +34,18 @@ void appendText(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// The bytes up to the last one that is not zero: a packet is mostly zeros,
+// and its length is written after both.
 void appendHex(std::string& out, const std::vector<uint8_t>& bytes) {
+  size_t used = bytes.size();
+  while (used > 0 && bytes[used - 1] == 0) --used;
   size_t at = out.size();
-  out.resize(at + 2 * bytes.size() + 2);
+  out.resize(at + 2 * used + 2);
   char* p = &out[at];
   *p++ = '"';
-  for (uint8_t b : bytes) {
-    *p++ = kHexDigits[b >> 4];
-    *p++ = kHexDigits[b & 15];
+  for (size_t i = 0; i < used; ++i) {
+    *p++ = kHexDigits[bytes[i] >> 4];
+    *p++ = kHexDigits[bytes[i] & 15];
   }
   *p = '"';
 }
@@ -52,7 +58,7 @@ void appendEscape(std::string& out, const emu::EscapeCall& e) {
   appendHex(out, e.in);
   out += ',';
   appendHex(out, e.out);
-  out += ']';
+  out += "," + std::to_string(e.in.size()) + "," + std::to_string(e.out.size()) + "]";
 }
 
 // The bytes a text of the file stands for: every character is one byte
@@ -78,14 +84,16 @@ int hexValue(char c) {
   return -1;
 }
 
-std::vector<uint8_t> bytesFromHex(const std::string& hex) {
+// A packet of `size` bytes from its hex, the zeros after it restored.
+std::vector<uint8_t> bytesFromHex(const std::string& hex, int size) {
   std::vector<uint8_t> bytes;
-  if (hex.size() % 2) throw Damaged{};
+  if (hex.size() % 2 || size < 0 || size > kLargestPacket || hex.size() / 2 > size_t(size)) throw Damaged{};
   for (size_t i = 0; i < hex.size(); i += 2) {
     int high = hexValue(hex[i]), low = hexValue(hex[i + 1]);
     if (high < 0 || low < 0) throw Damaged{};
     bytes.push_back(static_cast<uint8_t>(high * 16 + low));
   }
+  bytes.resize(size_t(size));
   return bytes;
 }
 
@@ -96,8 +104,8 @@ emu::EscapeCall escapeFrom(const json& j) {
   e.inSize = j.at(2).get<int>();
   e.outSize = j.at(3).get<int>();
   e.result = j.at(4).get<int>();
-  e.in = bytesFromHex(j.at(5).get<std::string>());
-  e.out = bytesFromHex(j.at(6).get<std::string>());
+  e.in = bytesFromHex(j.at(5).get<std::string>(), j.at(7).get<int>());
+  e.out = bytesFromHex(j.at(6).get<std::string>(), j.at(8).get<int>());
   return e;
 }
 

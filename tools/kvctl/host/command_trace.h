@@ -1,8 +1,9 @@
 // The trace of one command: its library calls, each with the system calls it
 // made and the escapes that reached a driver, kept raw while the command runs.
 //
-// trace.json holds it in a form that costs little to write: one line of JSON,
-// the packets as plain hex, every byte of a text outside printable ASCII as
+// trace.json holds it in a form that costs little to write: one line of JSON
+// per library call, the packets as plain hex without their trailing zeros
+// (their sizes beside them), every byte of a text outside printable ASCII as
 // \u00XX (so texts in the system's code page come back byte for byte).
 // Only 'kvctl trace' reads it, and decodes the packets then. The file is best
 // effort: it is written after the state files, never synced, and a damaged

@@ -125,8 +125,9 @@ void HostBackend::afterCall(const std::string& call, long result) {
 // way through a reading command (such as the last viewport question asked)
 // is not worth rewriting both files for.
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
-  MachineFiles now = machineFiles(emu::machine(), preset_, &description_);
-  if (changing && (now.description != loaded_.description || now.registry != loaded_.registry)) {
+  // A reading command does not even describe the machine again.
+  MachineFiles now = changing ? machineFiles(emu::machine(), preset_, &description_) : loaded_;
+  if (now.description != loaded_.description || now.registry != loaded_.registry) {
     std::string why;
     if (!readOnly_.empty()) why = "the machine folder " + dir_ + " cannot be written (" + readOnly_ + ")";
     if (why.empty() && !machineFilesWritable(dir_, &why)) why = "the machine folder cannot be saved: " + why;

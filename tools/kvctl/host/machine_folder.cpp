@@ -26,6 +26,27 @@ constexpr int kDescriptionVersion = 2, kOldestDescriptionVersion = 1;
 // a user adds; parsing and copying JSON recurse as deep as it nests.
 constexpr int kDescriptionDepthLimit = 64;
 
+// As deep as Windows nests registry keys; the registry's own code recurses
+// through the levels.
+constexpr int kRegistryDepthLimit = 512;
+
+// The line of the first key of the REGEDIT4 text that nests deeper than
+// `limit` levels below its root, 0 when none does.
+int firstKeyTooDeep(const std::string& text, int limit) {
+  int line = 1;
+  for (size_t start = 0; start < text.size(); ++line) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t first = text.find_first_not_of(" \t", start);
+    if (first < end && text[first] == '[' &&
+        std::count(text.begin() + static_cast<long>(first), text.begin() + static_cast<long>(end), '\\') > limit) {
+      return line;
+    }
+    start = end + 1;
+  }
+  return 0;
+}
+
 // Whether no array or object of the JSON text nests deeper than `limit`
 // (brackets inside strings do not count).
 bool nestedWithin(const std::string& text, int limit) {
@@ -495,6 +516,11 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
   std::string why;
   if (!machineFromDescription(j, machine, &why)) {
     *error = files::join(dir, why);
+    return false;
+  }
+  if (int line = firstKeyTooDeep(state.registry, kRegistryDepthLimit)) {
+    *error = registryFile(dir) + ": line " + std::to_string(line) + ": a key nested more than " +
+             std::to_string(kRegistryDepthLimit) + " deep";
     return false;
   }
   clearRegistry(machine->registry());
