@@ -116,7 +116,7 @@ case "$step" in
     }
     expect 0 'Wine Adapter' devices
     expect 14 'does not answer the KVHAL escapes' info
-    expect 14 'not supported by the driver' gamma
+    expect 14 'unknown (the driver does not answer the KVHAL escapes)' gamma
     expect 0 '"escapeKind"' --json devices
     # A file read through the C++ runtime's file streams (whose file-status
     # import tools/win9x/imports.cpp serves): the profile is checked before
@@ -136,6 +136,14 @@ case "$step" in
     # On the real system a dry run makes no changing call, and names it.
     expect 0 'What the library would write is known only once it runs.' gamma set 2.0 --dry-run
     expect 0 '"call": "IGammaRamp::SetGammaRamp"' --json gamma set 2.0 --dry-run
+    # Standard output that cannot be written is a failure of its own (status 20).
+    checks=$((checks + 1))
+    echo "+ wine kvctl.exe --help >/dev/full"
+    timeout -k 10 "$LIMIT" wine "$kvctl" --help >/dev/full 2>"$output"
+    got=$?
+    if [ "$got" != 20 ] || ! grep -qF "kvctl: cannot write to standard output" "$output"; then
+      echo "FAIL: kvctl --help >/dev/full exited $got (wanted 20)"; failed=$((failed + 1))
+    fi
     echo "kvctl: $((checks - failed)) passed, $failed failed"
     exit "$failed"
     ;;

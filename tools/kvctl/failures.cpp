@@ -21,7 +21,8 @@ const char* exitStatusHelp() {
          "  16  the change takes effect after Windows restarts\n"
          "  19  Windows runs in fail-safe boot\n"
          "  20  standard output could not be written (a full disk, a file that takes no more); a change is kept all "
-         "the same, and the message says so\n";
+         "the same, and the message says so\n"
+         "  21  profile diff: applying the profile would change something (the output lists what)\n";
 }
 
 CommandError halFailure(const FailureContext& context, HalResult result, const std::string& action) {

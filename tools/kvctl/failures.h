@@ -27,12 +27,14 @@ enum ExitStatus {
   kExitRestart = 10 + HAL_RESTART,         // 16
   kExitSafeMode = 10 + HAL_SAFE_MODE,      // 19
   kExitOutput = 20,         // standard output could not be written
+  kExitDiffers = 21,        // profile diff: applying the profile would change something
 };
 
 // The exit status table as shown in the help text.
 const char* exitStatusHelp();
 
-// Thrown by a command to end with a message and a status.
+// Thrown by a command to end with a message and a status; with an empty
+// message the status alone (the command's output says it all).
 struct CommandError : std::runtime_error {
   CommandError(int status, const std::string& message) : std::runtime_error(message), status(status) {}
   int status;

@@ -69,7 +69,7 @@ int checkedOutput(bool json, int status) {
   if (failure.empty()) return status;
   std::string message = "cannot write to standard output (" + failure + ")";
   if (status != kExitOk) {
-    fprintf(stderr, "kvctl: note: %s\n", message.c_str());
+    note(message);
     return status;
   }
   if (changeKept) message += "; the change was made and kept all the same";
@@ -102,6 +102,7 @@ int dispatch(CLI::App& app, CommandList& commands, const GlobalOptions& options,
   } catch (const UsageError& e) {
     return reportFailure(json, kExitUsage, e.what(), command->app);
   } catch (const CommandError& e) {
+    if (!*e.what()) return e.status;
     return reportFailure(json, e.status, e.what(), nullptr);
   } catch (const std::exception& e) {
     return reportFailure(json, kExitInternal, e.what(), nullptr);
@@ -123,8 +124,9 @@ int main(int argc, char** argv) {
   app.add_option("--machine", options.machine,
                  "Emulated machine folder, made by 'kvctl machine new' (default: $KVCTL_MACHINE, else "
                  "~/.kvctl/machine; only ~/.kvctl/machine is made on first use)")
-      ->check([](const std::string& dir) { return dir.empty() ? std::string("needs a folder (an empty name names none)") : std::string(); });
-  app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)");
+      ->check(notEmpty("a folder"));
+  app.add_option("--device", options.device, "Display device, e.g. \\\\.\\Display2 or Display2 (default: the primary)")
+      ->check(notEmpty("a device"));
   app.add_flag("--json", options.json, "Machine-readable output");
   app.add_flag("--yes", options.yes, "Keep a --confirm change without asking");
   app.add_option("--wait", options.waitSeconds,
@@ -145,5 +147,6 @@ int main(int argc, char** argv) {
   }
   app.footer(exitStatusHelp());
   const bool json = jsonWanted(argc, argv);
+  setJsonNotes(json);
   return checkedOutput(json, dispatch(app, commands, options, json, argc, argv));
 }

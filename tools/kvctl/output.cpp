@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "json_text.h"
+
 namespace kvctl {
 
 namespace {
@@ -55,6 +57,41 @@ std::string rateText(long rate) {
   if (rate == 0) return "default";
   if (rate == -1) return "optimal";
   return std::to_string(rate) + " Hz";
+}
+
+std::string terminalText(const std::string& text) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if ((c < 0x20 && c != '\n') || c == 0x7f) {
+      out += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      out += std::string("\\u00") + digits[next >> 4] + digits[next & 15];
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+bool jsonNotes = false;
+
+}  // namespace
+
+void setJsonNotes(bool json) { jsonNotes = json; }
+
+void note(const std::string& text) {
+  if (jsonNotes) {
+    fprintf(stderr, "%s\n", jsonText({{"note", text}}).c_str());
+  } else {
+    fprintf(stderr, "kvctl: note: %s\n", text.c_str());
+  }
 }
 
 namespace {

@@ -34,6 +34,16 @@ std::string sizeText(unsigned long width, unsigned long height);
 // "75 Hz", "default" (0), "optimal" (-1).
 std::string rateText(long rate);
 
+// Text for a terminal: the control characters of `text` other than the line
+// ends (C0, DEL, and C1 as UTF-8 writes them) shown as \xNN or \u00NN, so
+// that a device string cannot set the terminal's title or move its cursor.
+std::string terminalText(const std::string& text);
+
+// A note on stderr: "kvctl: note: TEXT", or with --json (once
+// setJsonNotes(true)) one JSON object {"note": TEXT}.
+void setJsonNotes(bool json);
+void note(const std::string& text);
+
 // Standard output. Everything kvctl prints there goes through writeOut,
 // which remembers the first write that failed; outputFailure flushes and
 // gives the reason of the first failure ("No space left on device"), or the

@@ -142,7 +142,7 @@ void Session::emit(const nlohmann::json& json, const std::string& plain) {
     collecting_->plain += plain;
     return;
   }
-  output_ += options_.json ? jsonText(json, 2) + "\n" : plain;
+  output_ += options_.json ? jsonText(json, 2) + "\n" : terminalText(plain);
 }
 
 void Session::collect(const std::function<void()>& part, nlohmann::json& json, std::string& plain) {

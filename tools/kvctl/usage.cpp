@@ -32,6 +32,18 @@ std::string subcommandNames(const CLI::App& app) {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// The first word of the command line that `app` did not take: an option it
+// does not define, a command it does not have, or an argument too many.
+std::string unknownWord(const CLI::App& app, const std::string& word) {
+  if (word.size() > 1 && word[0] == '-') return "unknown option " + inQuotes(word);
+  bool hasCommands = !app.get_subcommands([](const CLI::App*) { return true; }).empty();
+  bool hasArguments = !app.get_options([](const CLI::Option* o) { return o->get_positional(); }).empty();
+  if (!hasCommands || hasArguments) return "unexpected argument " + inQuotes(word);
+  if (!app.get_parent()) return "unknown command " + inQuotes(word);
+  return "unknown command " + inQuotes(word) + " of '" + commandName(app) + "' (its commands: " +
+         subcommandNames(app) + ")";
+}
+
 }  // namespace
 
 std::string commandName(const CLI::App& app) {
@@ -62,7 +74,7 @@ std::string parseErrorText(const CLI::App& root, const CLI::App& app, const CLI:
   if (dynamic_cast<const CLI::RequiredError*>(&error)) {
     // A word that names no command reads to the parser as a missing one.
     std::vector<std::string> extra = root.remaining(true);
-    if (!extra.empty()) return "unknown command " + inQuotes(extra.front());
+    if (!extra.empty()) return unknownWord(app, extra.front());
     if (what.find("subcommand") != std::string::npos && !app.get_parent()) return "give a command";
     if (what.find("subcommand") != std::string::npos) {
       return "'" + commandName(app) + "' needs one of its commands: " + subcommandNames(app);
@@ -73,8 +85,10 @@ std::string parseErrorText(const CLI::App& root, const CLI::App& app, const CLI:
     }
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+    // The words not taken reach the top (the commands pass them up), in order.
+    std::vector<std::string> extra = root.remaining(true);
     std::string words = afterColon(what);
-    return "unexpected argument " + inQuotes(words.substr(0, words.find(' ')));
+    return unknownWord(app, extra.empty() ? words.substr(0, words.find(' ')) : extra.front());
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
     std::string name = beforeColon(what);
@@ -118,6 +132,14 @@ CLI::Validator wholeNumber(long minimum, long maximum, const std::string& unit) 
       [=](std::string& text) -> std::string {
         long value = 0;
         return parseInteger(text, minimum, maximum, value) ? "" : what + ", not " + inQuotes(text);
+      },
+      "");
+}
+
+CLI::Validator notEmpty(const std::string& what) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        return text.empty() ? "needs " + what + " (an empty name names none)" : std::string();
       },
       "");
 }

@@ -30,6 +30,8 @@ bool jsonWanted(int argc, char** argv);
 // A validator for a whole-number option: "must be a whole number of UNIT from
 // MIN to MAX, not "TEXT"".
 CLI::Validator wholeNumber(long minimum, long maximum, const std::string& unit);
+// A validator that refuses the empty text: "needs WHAT (an empty name names none)".
+CLI::Validator notEmpty(const std::string& what);
 // A validator for a word from a list.
 CLI::Validator oneOf(const std::vector<std::string>& words);
 

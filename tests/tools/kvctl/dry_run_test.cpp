@@ -103,7 +103,7 @@ TEST_F(DryRunTest, OnlyChangingCommandsTakeIt) {
   std::string dir = usedMachine("m");
   Result run = kvctl(dir, {"refresh", "--dry-run"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("kvctl: unexpected argument \"--dry-run\"\n", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("kvctl: unknown option \"--dry-run\"\n", 0), 0u) << run.err;
 }
 
 // On the real system the changing calls are not made: the report names them.

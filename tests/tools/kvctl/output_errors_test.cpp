@@ -43,7 +43,10 @@ TEST_F(KvctlTest, AFailedCommandKeepsItsStatusWhenItsOutputCannotBeWritten) {
   std::string dir = newMachine();
   Result run = kvctl(dir, {"--json", "refresh", "set", "100", "--force"}, {.stdoutPath = "/dev/full"});
   EXPECT_EQ(run.status, 11);
-  EXPECT_NE(run.err.find(std::string("kvctl: note: ") + kFull + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(json({{"note", kFull}}).dump() + "\n"), std::string::npos) << run.err;
+  run = kvctl(dir, {"refresh", "set", "100", "--force"}, {.stdoutPath = "/dev/full"});
+  EXPECT_EQ(run.status, 11);
+  EXPECT_EQ(run.err.find(std::string("kvctl: note: ") + kFull), std::string::npos) << "nothing was printed";
 }
 
 }  // namespace

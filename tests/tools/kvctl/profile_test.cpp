@@ -214,18 +214,19 @@ TEST_F(ProfileTest, ProfileFromAnotherDeviceOrMachineIsAppliedWithANote) {
   const Case cases[] = {
       {"same device", here, "Display1", ""},
       {"another device", here, "Display2",
-       "kvctl: note: the profile was saved on the device \\\\.\\Display2, the driver \"Reference Display Adapter "
-       "(Secondary)\"; it is applied to \\\\.\\Display1, the driver \"Reference Display Adapter\"\n"},
+       "the profile was saved on the device \\\\.\\Display2, the driver \"Reference Display Adapter "
+       "(Secondary)\"; it is applied to \\\\.\\Display1, the driver \"Reference Display Adapter\""},
       {"another machine", there, "Display1",
-       "kvctl: note: the profile was saved on the machine " + canonicalThere + "; it is applied to the machine " +
-           canonicalHere + "\n"},
+       "the profile was saved on the machine " + canonicalThere + "; it is applied to the machine " +
+           canonicalHere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_EQ(kvctl(c.savedIn, {"--device", c.savedDevice, "profile", "save", profile()}).status, 0);
     Result run = kvctl(here, {"--json", "profile", "apply", profile()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, c.note);
+    // Under --json a note is a JSON object.
+    EXPECT_EQ(run.err, c.note.empty() ? "" : json({{"note", c.note}}).dump() + "\n");
     EXPECT_EQ(parsed(run)["savedOn"]["device"], std::string("\\\\.\\") + c.savedDevice);
   }
 }
@@ -248,9 +249,12 @@ TEST_F(ProfileTest, ShowAndDiffTellWhatAProfileHoldsAndWouldChange) {
                        "Gamma ramp       identity\n");
 
   ASSERT_EQ(kvctl(dir, {"refresh", "set", "60"}).status, 0);
-  json diff = parsed(kvctl(dir, {"--json", "profile", "diff", profile()}));
-  EXPECT_EQ(diff["changes"], json::parse(R"([{"setting": "refresh", "now": "choice 60 Hz, in effect 60 Hz",
-                                              "profile": "choice 85 Hz, in effect 85 Hz"}])"));
+  Result differs = kvctl(dir, {"--json", "profile", "diff", profile()});
+  EXPECT_EQ(differs.status, 21);
+  EXPECT_EQ(differs.err, "");
+  json diff = parsed(differs);
+  EXPECT_EQ(diff["changes"], json::parse(R"([{"setting": "refresh", "now": {"choice": 60, "inEffect": 60},
+                                              "profile": {"choice": 85, "inEffect": 85}}])"));
   EXPECT_EQ(diff["same"], json({"mode", "viewport", "viewportOrigin", "adjustA", "adjustB", "gamma"}));
   EXPECT_EQ(kvctl(dir, {"trace"}).out.find("::Set"), std::string::npos) << "diff changed something";
   EXPECT_EQ(kvctl(dir, {"profile", "diff", profile()}).out,
@@ -258,8 +262,9 @@ TEST_F(ProfileTest, ShowAndDiffTellWhatAProfileHoldsAndWouldChange) {
             "SETTING  NOW                            PROFILE\n"
             "refresh  choice 60 Hz, in effect 60 Hz  choice 85 Hz, in effect 85 Hz\n");
   ASSERT_EQ(kvctl(dir, {"profile", "apply", profile()}).status, 0);
-  EXPECT_EQ(kvctl(dir, {"profile", "diff", profile()}).out,
-            "Applying " + profile() + " would change nothing on \\\\.\\Display1.\n");
+  Result same = kvctl(dir, {"profile", "diff", profile()});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "Applying " + profile() + " would change nothing on \\\\.\\Display1.\n");
 }
 
 }  // namespace

@@ -94,4 +94,24 @@ TEST_F(KvctlTest, OffersTheListedRatesAndTheStoredChoice) {
   EXPECT_NE(refused.err.find("(offered: 60, 85)"), std::string::npos) << refused.err;
 }
 
+// A stored rate beyond any 32-bit number is shown as stored, not as the
+// library's conversion wraps it.
+TEST_F(KvctlTest, AStoredRateOutOfRangeIsNamedNotWrapped) {
+  std::string dir = newMachine();
+  const std::string key = "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Display\\0000\\Default]\r\n";
+  std::string registry = kvctl_test::readFile(dir + "/registry.reg");
+  size_t at = registry.find(key + "\"RefreshRate\"=\"75\"");
+  ASSERT_NE(at, std::string::npos);
+  registry.replace(at + key.size(), std::string("\"RefreshRate\"=\"75\"").size(),
+                   "\"RefreshRate\"=\"99999999999999999999\"");
+  kvctl_test::writeFile(dir + "/registry.reg", registry);
+  Result shown = kvctl(dir, {"refresh"});
+  EXPECT_NE(shown.out.find("Stored choice  out of range (the registry holds \"99999999999999999999\")\n"),
+            std::string::npos)
+      << shown.out;
+  json j = parsed(kvctl(dir, {"--json", "refresh"}));
+  EXPECT_EQ(j["stored"], nullptr);
+  EXPECT_EQ(j["storedText"], "99999999999999999999");
+}
+
 }  // namespace

@@ -78,6 +78,29 @@ TEST_F(TraceFileTest, AFullDiskCostsOnlyTheTrace) {
             std::string::npos);
 }
 
+// A disk too full for the state files' save: the change is refused, the
+// folder is as it was, and the message says what to do.
+TEST_F(TraceFileTest, ADiskTooFullForTheSaveLeavesTheFolderAsItWas) {
+  if (!mountSmallDisk()) GTEST_SKIP() << "no small file system can be mounted here (needs root and the right to mount)";
+  std::string dir = disk_ + "/machine";
+  ASSERT_EQ(kvctl_test::runKvctl({"machine", "new", dir}, scratch_).status, 0);
+  std::string before = readFile(dir + "/machine.json") + readFile(dir + "/registry.reg");
+  fillAllBut(0);
+  Result run = kvctl(dir, {"refresh", "set", "85"});
+  EXPECT_EQ(run.status, 8);
+  EXPECT_EQ(run.out, "") << "reported before the save";
+  EXPECT_EQ(run.err, "kvctl: cannot write " + dir + "/machine.json.new (no space left on device), so the change was "
+                     "not kept; free some space on its disk and try again\n");
+  EXPECT_EQ(readFile(dir + "/machine.json") + readFile(dir + "/registry.reg"), before);
+  for (const char* left : {"machine.json.new", "registry.reg.new", "save.commit"}) {
+    EXPECT_FALSE(fs::exists(dir + "/" + left)) << left;
+  }
+  fs::remove(disk_ + "/filler");
+  Result after = kvctl(dir, {"--json", "refresh"});
+  EXPECT_EQ(after.err, "");
+  EXPECT_EQ(parsed(after)["stored"], 75);
+}
+
 TEST_F(TraceFileTest, ADamagedTraceIsToldOnceAndReplacedByTheNextCommands) {
   std::string dir = newMachine();
   ASSERT_EQ(kvctl(dir, {"gamma", "set", "2.2"}).status, 0);

@@ -1,5 +1,6 @@
 #include "commands/common.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -50,6 +51,42 @@ long choiceAsMade(Session& s, LONG stored) {
   std::string name = "KVDrv" + std::to_string(width) + "x" + std::to_string(height);
   if (s.backend().localMachineText(key, name, text) && atol(text.c_str()) > 0) return atol(text.c_str());
   return 0;
+}
+
+namespace {
+
+// Whether the decimal number at the start of `text` (after blanks and a
+// sign, as the library reads it) lies outside the range of a signed 32-bit value.
+bool beyondRate(const std::string& text) {
+  size_t at = text.find_first_not_of(" \t");
+  if (at == std::string::npos) return false;
+  bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
+  unsigned long long value = 0;
+  for (; at < text.size() && isdigit(static_cast<unsigned char>(text[at])); ++at) {
+    value = value * 10 + static_cast<unsigned>(text[at] - '0');
+    if (value > 2147483648ULL) return true;
+  }
+  return negative ? value > 2147483648ULL : value > 2147483647ULL;
+}
+
+}  // namespace
+
+std::optional<std::string> storedRateOutOfRange(Session& s, const Mode& mode) {
+  int kind = s.deviceRecord().EscapeKind;
+  if (kind != ESC_KIND_8888 && kind != ESC_KIND_8889) return std::nullopt;
+  std::string node, text;
+  s.hal().getInfo(KVHAL_INFO_REGISTRY_NODE, node);
+  const std::string root = "System\\CurrentControlSet\\Services\\Class\\" + node;
+  std::optional<Mode> keptFor = choiceKeptFor(s, mode);
+  if (kind == ESC_KIND_8889 && keptFor) {
+    std::string key = root + "\\Modes\\" + std::to_string(keptFor->bitsPerPixel) + "\\" +
+                      std::to_string(keptFor->width) + "," + std::to_string(keptFor->height);
+    if (!s.backend().localMachineText(key, "RefreshRate", text)) text.clear();
+  }
+  if (text.empty() && !s.backend().localMachineText(root + "\\Default", "RefreshRate", text)) return std::nullopt;
+  if (!beyondRate(text)) return std::nullopt;
+  return text;
 }
 
 Mode currentMode(Session& s) {

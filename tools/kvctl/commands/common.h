@@ -38,6 +38,10 @@ long choiceAsMade(Session& s, LONG stored);
 // for `mode`: a kind-2 driver keeps it per depth and viewport size, which
 // may differ from the mode's size; nullopt for other kinds.
 std::optional<Mode> choiceKeptFor(Session& s, const Mode& mode);
+// The stored rate text the library read, when its number does not fit a
+// signed 32-bit rate ("99999999999999999999"): the library's conversion
+// wraps it, so the number it reports is not what is stored.
+std::optional<std::string> storedRateOutOfRange(Session& s, const Mode& mode);
 // " (kept for 1024x768x16, the viewport size)" when that differs from `mode`'s size.
 std::string choiceKeptText(Session& s, const Mode& mode);
 bool listed(const std::vector<Mode>& modes, const Mode& mode);

@@ -18,10 +18,15 @@ void devicesCommand(Session& s) {
   for (const DisplayDeviceRecord& d : devices) {
     std::string name = fieldText(d.Name);
     std::string description = fieldText(d.Description);
-    const char* escapes = d.EscapeKind == ESC_KIND_8889 ? "8889" : d.EscapeKind == ESC_KIND_8888 ? "8888" : "none";
+    // In fail-safe boot no driver is asked: its kind is unknown, not none.
+    bool notAsked = s.failSafe() && d.EscapeKind == ESC_KIND_NONE;
+    const char* escapes = d.EscapeKind == ESC_KIND_8889   ? "8889"
+                          : d.EscapeKind == ESC_KIND_8888 ? "8888"
+                          : notAsked                      ? "not asked"
+                                                          : "none";
     list.push_back({{"name", name},
                     {"description", description},
-                    {"escapeKind", d.EscapeKind},
+                    {"escapeKind", notAsked ? json(nullptr) : json(d.EscapeKind)},
                     {"escape", d.EscapeKind == ESC_KIND_NONE ? json(nullptr) : json(atoi(escapes))},
                     {"attached", d.AttachedToDesktop != 0},
                     {"primary", d.PrimaryDevice != 0}});

@@ -55,10 +55,17 @@ void gammaCommand(Session& s, const GammaArguments& a) {
   HalResult supported = s.hal().isGammaSupported();
   GammaRamp ramp;
   HalResult got = s.hal().getGammaRamp(ramp);
-  json j = {{"device", s.device()}, {"supported", supported == HAL_OK}};
+  // Unknown is not "no": in fail-safe boot the driver is not asked, and a
+  // driver that does not answer the escapes has not said.
+  bool notAsked = s.failSafe(), noAnswer = !notAsked && s.context().openResult != HAL_OK;
+  json j = {{"device", s.device()}};
+  j["supported"] = notAsked || noAnswer ? json(nullptr) : json(supported == HAL_OK);
   j["ramp"] = got == HAL_OK ? rampToJson(ramp) : json(nullptr);
-  std::string plain = std::string("Gamma ramp of ") + s.device() + ": " +
-                      (supported == HAL_OK ? "supported" : "not supported by the driver") + "\n";
+  std::string support = notAsked   ? "unknown (fail-safe boot: the driver is not asked)"
+                        : noAnswer ? "unknown (the driver does not answer the KVHAL escapes)"
+                        : supported == HAL_OK ? "supported"
+                                              : "not supported by the driver";
+  std::string plain = std::string("Gamma ramp of ") + s.device() + ": " + support + "\n";
   if (got == HAL_OK) {
     Table table({"LEVEL", "RED", "GREEN", "BLUE"});
     for (int level = 0; level < KVHAL_GAMMA_ENTRIES; level += 16) {

@@ -104,13 +104,16 @@ struct ModeChange {
     result["rateResult"] = halResultName(r);
     if (r == HAL_OK) return;
     CommandError failure = halFailure(s.context(), r, "set the refresh rate to " + rateText(rate));
-    HalResult back = restore();
+    // HAL_FAIL: no rate was stored and no mode change asked; only the mode goes back.
+    bool rateStored = r != HAL_FAIL;
+    HalResult back = rateStored ? restore() : wanted == previous ? HAL_OK : s.hal().setMode(previous);
     result["restoreResult"] = halResultName(back);
     s.emit(result, "");
-    throw CommandError(failure.status, failure.what() + std::string(back == HAL_OK
-                                                                        ? "; the previous mode and rate are back"
-                                                                        : "; putting the previous mode and rate back "
-                                                                          "failed too"));
+    std::string what = rateStored ? "mode and rate" : "mode";
+    throw CommandError(failure.status, failure.what() + (back == HAL_OK ? "; the previous " + what + (rateStored ? " are back" : " is back")
+                                                                        : "; putting the previous " + what +
+                                                                              " back failed too (" +
+                                                                              halResultName(back) + ")"));
   }
 };
 
@@ -124,6 +127,11 @@ void modeSetCommand(Session& s, const ModeArguments& a) {
   Mode& wanted = change.wanted;
   if (!wanted.bitsPerPixel) wanted.bitsPerPixel = change.previous.bitsPerPixel;
   if (!a.force) checkModeSet(s, wanted, change.withRate, change.rate);
+  // In fail-safe boot no rate can be set: refused before the mode changes.
+  if (change.withRate && s.failSafe()) {
+    CommandError failure = halFailure(s.context(), HAL_FAIL, "set the refresh rate to " + rateText(change.rate));
+    throw CommandError(failure.status, std::string(failure.what()) + "; nothing was changed");
+  }
   result = {{"device", s.device()}, {"previous", modeJson(change.previous)}, {"mode", modeJson(wanted)}};
   result["changed"] = !(wanted == change.previous) || change.withRate;
   if (result["changed"] == false) {

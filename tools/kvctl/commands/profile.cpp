@@ -146,12 +146,11 @@ void noteWhereSaved(Session& s, const SavedOn& saved) {
   // The profile holds the names as JSON could write them.
   bool sameDevice = saved.device == asWrittenInJson(s.device()) && saved.driver == asWrittenInJson(driver);
   if (!saved.device.empty() && !sameDevice) {
-    fprintf(stderr, "kvctl: note: the profile was saved on the device %s, the driver \"%s\"; it is applied to %s, "
-                    "the driver \"%s\"\n", saved.device.c_str(), saved.driver.c_str(), s.device().c_str(), driver.c_str());
+    note("the profile was saved on the device " + saved.device + ", the driver \"" + saved.driver +
+         "\"; it is applied to " + s.device() + ", the driver \"" + driver + "\"");
   }
   if (!saved.machine.empty() && saved.machine != asWrittenInJson(machine)) {
-    fprintf(stderr, "kvctl: note: the profile was saved on the machine %s; it is applied to the machine %s\n",
-            saved.machine.c_str(), machine.c_str());
+    note("the profile was saved on the machine " + saved.machine + "; it is applied to the machine " + machine);
   }
 }
 
@@ -217,8 +216,8 @@ void applyRefresh(Session& s, Steps& step, const RefreshSetting& refresh, bool b
   }
   s.hal().getRefreshRate(stored, inEffect);
   if (refresh.inEffect && *refresh.inEffect != inEffect) {
-    fprintf(stderr, "kvctl: note: the rate in effect is %ld Hz, not the profile's %ld Hz\n", long(inEffect),
-            *refresh.inEffect);
+    note("the rate in effect is " + std::to_string(inEffect) + " Hz, not the profile's " +
+         std::to_string(*refresh.inEffect) + " Hz");
   }
 }
 
@@ -292,12 +291,14 @@ void profileDiffCommand(Session& s, const std::string& path) {
       continue;
     }
     std::string was = nowText[i].text.value_or("(not answered)");
-    changes.push_back({{"setting", key}, {"now", was}, {"profile", *wantedText[i].text}});
+    changes.push_back({{"setting", key}, {"now", nowJson.value(key, json())}, {"profile", wantedJson[key]}});
     table.add({key, was, *wantedText[i].text});
   }
   s.emit({{"device", s.device()}, {"file", path}, {"changes", changes}, {"same", same}},
          changes.empty() ? "Applying " + path + " would change nothing on " + s.device() + ".\n"
                          : "Applying " + path + " would change on " + s.device() + ":\n" + table.text());
+  // As diff(1) does: a status of its own when there are differences.
+  if (!changes.empty()) throw CommandError(kExitDiffers, "");
 }
 
 }  // namespace

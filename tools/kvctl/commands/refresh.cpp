@@ -39,6 +39,13 @@ void refreshCommand(Session& s) {
   std::optional<Mode> keptFor = answered ? choiceKeptFor(s, mode) : std::nullopt;
   j["choice"] = answered ? rateJson(choice) : json(nullptr);
   j["choiceKeptFor"] = keptFor ? modeJson(*keptFor) : json(nullptr);
+  // A stored number beyond any rate: named as it is stored, not as the library wraps it.
+  std::optional<std::string> beyond = answered ? storedRateOutOfRange(s, mode) : std::nullopt;
+  if (beyond) {
+    j["stored"] = nullptr;
+    j["choice"] = nullptr;
+    j["storedText"] = *beyond;
+  }
   Facts facts;
   facts.add("Device", s.device());
   facts.add("Mode", modeText(mode));
@@ -49,6 +56,7 @@ void refreshCommand(Session& s) {
     std::string storedText = stored == 0                ? "default (none stored)"
                              : choice == 0 && stored > 0 ? "default (" + rateText(stored) + ")"
                                                          : rateText(stored);
+    if (beyond) storedText = "out of range (the registry holds \"" + *beyond + "\")";
     facts.add("Stored choice", storedText + choiceKeptText(s, mode));
     facts.add("In effect", inEffect ? std::to_string(inEffect) + " Hz" : "unknown");
     if (got == HAL_SAFE_MODE) facts.add("Source", "the stored display settings (fail-safe boot)");

@@ -138,7 +138,9 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
     }
     std::string unfinished;
     if (!writeMachineFiles(dir_, now, &why, &unfinished)) {
-      *error = why + ", so the change was not kept; check the folder and its permissions";
+      bool full = why.find("no space left") != std::string::npos || why.find("the disk is full") != std::string::npos;
+      *error = why + ", so the change was not kept; " +
+               (full ? "free some space on its disk and try again" : "check the folder and its permissions");
       lock_.release();
       return false;
     }

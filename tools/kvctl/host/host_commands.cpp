@@ -155,7 +155,7 @@ void addMachineCommands(CLI::App& app, GlobalOptions& options, CommandList& comm
     std::string dir, preset = "default";
   };
   auto a = std::make_shared<NewArguments>();
-  make->add_option("DIR", a->dir, "the folder to make")->required();
+  make->add_option("DIR", a->dir, "the folder to make")->required()->check(notEmpty("a folder"));
   make->add_option("--preset", a->preset, "default (Windows 98, two displays), win95, failsafe or nodriver")
       ->check(oneOf(presetNames()));
   commands.push_back(aloneCommand(make, [&options, a] { machineNewCommand(options, a->dir, a->preset); }));
