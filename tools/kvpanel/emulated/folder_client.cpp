@@ -77,19 +77,31 @@ bool beginChange(HWND owner, bool* changedElsewhere) {
                    folder.readOnly + ".");
     return false;
   }
-  std::string error, readOnly;
-  if (!kvctl::lockMachineFolder(folder.lock, folder.dir, kLockWaitMilliseconds, &error, &readOnly)) {
-    say(owner, error + ". Nothing was changed.");
-    return false;
+  using Outcome = kvctl::files::FolderLock::Outcome;
+  std::string reason, error;
+  switch (folder.lock.acquire(folder.dir, kLockWaitMilliseconds, &reason)) {
+    case Outcome::Locked:
+      break;
+    case Outcome::Busy:
+      say(owner, "The machine folder " + folder.dir + " is busy: another program (kvctl or another panel) has "
+                 "been changing it for 10 seconds. Nothing was changed; try again.");
+      return false;
+    case Outcome::ReadOnly:
+      folder.lock.release();
+      say(owner, "The settings cannot be changed: the machine folder " + folder.dir + " cannot be written (" +
+                     reason + "). Nothing was changed.");
+      return false;
+    case Outcome::Failed:
+      say(owner, "The machine folder " + folder.dir + " cannot be opened (" + reason + "). Nothing was changed.");
+      return false;
   }
-  if (readOnly.empty() && readFolder(&folder.changed, &error) && kvctl::machineFilesWritable(folder.dir, &error)) {
+  if (readFolder(&folder.changed, &error) && kvctl::machineFilesWritable(folder.dir, &error)) {
     *changedElsewhere = folder.changed != nullptr;
     return true;
   }
   folder.changed.reset();
   folder.lock.release();
-  say(owner, (readOnly.empty() ? error : "the machine folder cannot be written (" + readOnly + ")") +
-                 ". Nothing was changed.");
+  say(owner, error + ". Nothing was changed.");
   return false;
 }
 
