@@ -106,11 +106,11 @@ TEST_F(FolderTest, SaveCutShortIsFinishedOrUndoneOnTheNextLoad) {
     bool machineRemoved = false;  // the old machine.json removed, the new one not yet renamed (Windows 9x)
   };
   const Case cases[] = {
-      {"written, not committed", false, false, false, 75, "kvctl: note: discarded an unfinished save"},
-      {"committed, nothing switched", true, false, false, 85, "kvctl: note: finished an interrupted save"},
-      {"committed, one file switched", true, true, false, 85, "kvctl: note: finished an interrupted save"},
-      {"committed, both switched", true, true, true, 85, "kvctl: note: finished an interrupted save"},
-      {"committed, old machine.json removed", true, false, false, 85, "kvctl: note: finished an interrupted save",
+      {"written, not committed", false, false, false, 75, "{\"note\":\"discarded an unfinished save"},
+      {"committed, nothing switched", true, false, false, 85, "{\"note\":\"finished an interrupted save"},
+      {"committed, one file switched", true, true, false, 85, "{\"note\":\"finished an interrupted save"},
+      {"committed, both switched", true, true, true, 85, "{\"note\":\"finished an interrupted save"},
+      {"committed, old machine.json removed", true, false, false, 85, "{\"note\":\"finished an interrupted save",
        true},
   };
   for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(FolderTest, SaveCutShortIsFinishedOrUndoneOnTheNextLoad) {
     }
     if (c.committed) kvctl_test::writeFile(dir + "/save.commit", "machine.json\nregistry.reg\n");
     if (c.machineRemoved) fs::remove(dir + "/machine.json");
-    Result run = kvctl(dir, {"--json", "refresh"});
+    Result run = kvctl(dir, {"--json", "refresh"});  // under --json the note is JSON
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(parsed(run)["inEffect"], c.rate);
     EXPECT_EQ(parsed(run)["stored"], c.rate);

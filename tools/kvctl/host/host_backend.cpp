@@ -6,6 +6,7 @@
 #include "hal.h"
 #include "json_text.h"
 #include "machine_folder.h"
+#include "output.h"
 #include "rehearsal.h"
 
 namespace kvctl {
@@ -45,9 +46,9 @@ bool HostBackend::load(std::string* error) {
     return false;
   }
   if (recovery == Recovery::Finished) {
-    fprintf(stderr, "kvctl: note: finished an interrupted save of %s (its commit record was written)\n", dir_.c_str());
+    note("finished an interrupted save of " + dir_ + " (its commit record was written)");
   } else if (recovery == Recovery::Discarded) {
-    fprintf(stderr, "kvctl: note: discarded an unfinished save of %s (it stopped before its commit)\n", dir_.c_str());
+    note("discarded an unfinished save of " + dir_ + " (it stopped before its commit)");
   }
   emu::installMachine(std::move(machine));
   // What saving it back would write, so that an unchanged machine is not saved.
@@ -144,7 +145,7 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
       lock_.release();
       return false;
     }
-    if (!unfinished.empty()) fprintf(stderr, "kvctl: note: %s\n", unfinished.c_str());
+    if (!unfinished.empty()) note(unfinished);
     loaded_ = now;
   }
   // A folder that cannot be written keeps the previous command's trace.
@@ -167,8 +168,7 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
     return true;
   }
   files::removeFile(pending, nullptr);
-  fprintf(stderr, "kvctl: note: the trace of this command could not be kept (cannot write %s: %s)\n", path.c_str(),
-          reason.c_str());
+  note("the trace of this command could not be kept (cannot write " + path + ": " + reason + ")");
   return false;
 }
 
