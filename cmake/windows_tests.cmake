@@ -25,7 +25,7 @@ endforeach()
 # its subsystem and OS versions 4.0. The planted program imports one later
 # function, and the check must report exactly that one.
 set(KVHAL_SHIPPED_PROGRAMS KVHal.dll kvctl.exe kvhal_demo.exe kvhal_cclient.exe kvhal_cclient_machine.exe
-    kvpanel.exe kvpanel_machine.exe kvpanel.cpl kvtray.exe)
+    kvpanel.exe kvpanel_machine.exe kvpanel.cpl kvtray.exe kvtray_machine.exe)
 foreach(program ${KVHAL_SHIPPED_PROGRAMS})
   add_test(NAME dll.windows9x.${program}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/dll/check_windows9x.sh ${KVHAL_WINDOWS_DIR}/${program})

@@ -76,16 +76,48 @@ void offerRestart(const char* reason) {
   if (MessageBoxA(nullptr, text, kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES) ExitWindowsEx(EWX_REBOOT, 0);
 }
 
+// Brackets a change through the library as the panel does (library.h): true
+// with the change begun. When another program changed the settings
+// meanwhile, the object is made again on them; a restore (`restoring`) is
+// then made on them, while a choice from the menu no longer stands and
+// nothing is changed.
+bool beginTrayChange(bool restoring = false) {
+  bool elsewhere = false;
+  if (!kvpanel::beginChange(nullptr, &elsewhere)) return false;
+  if (!elsewhere) return true;
+  panel.session.finish();
+  kvpanel::takeChangedSettings();
+  HRESULT created = S_OK;
+  IUnknown* object = kvpanel::createDisplayHal(&created);
+  bool restarted = object && panel.session.restart(object);
+  if (restarted && restoring) return true;
+  kvpanel::endChange(nullptr);
+  if (!restarted) {
+    say("The display-control object could not be made again; the program ends.");
+    DestroyWindow(trayWindow);
+    return false;
+  }
+  reload();
+  notify(NIM_MODIFY);
+  say("Another program changed the display settings meanwhile; nothing was changed. Choose again from the menu.");
+  return false;
+}
+
 // Makes a change as the panel's Apply does: a change in effect is kept only
 // when the user says so before the countdown ends; a refusal is said in
-// words. Windows sends WM_DISPLAYCHANGE during the change itself.
+// words. The change is saved before the countdown starts, and the restore
+// after No is a change of its own. Windows sends WM_DISPLAYCHANGE during the
+// change itself.
 void change(Outcome (*apply)(), Outcome (*restore)()) {
   settling = true;
   Outcome outcome = apply();
   panel.session.noteChange();
+  kvpanel::endChange(nullptr);
   if (outcome.confirm) {
-    if (!kvpanel::askToKeep(nullptr)) {
+    if (!kvpanel::askToKeep(nullptr) && beginTrayChange(true)) {
       Outcome restored = restore();
+      panel.session.noteChange();
+      kvpanel::endChange(nullptr);
       if (restored.restart) offerRestart(restored.text);
       else if (restored.result != HAL_OK) say(restored.text);
     }
@@ -95,6 +127,7 @@ void change(Outcome (*apply)(), Outcome (*restore)()) {
     say(outcome.text);
   }
   settling = false;
+  if (!IsWindow(trayWindow)) return;  // ending: the object could not be made again
   reload();
   notify(NIM_MODIFY);
 }
@@ -105,14 +138,18 @@ Outcome applyRate() { return panel.refresh.apply(panel.session); }
 Outcome restoreRate() { return panel.refresh.restore(panel.session); }
 
 void chooseMode(const MenuMode& mode) {
+  if (!beginTrayChange()) return;
   panel.settings.moveSlider(mode.resolution);
   panel.settings.chooseDepth(mode.depth);
   if (panel.settings.changed()) change(applyMode, restoreMode);
+  else kvpanel::endChange(nullptr);
 }
 
 void chooseRate(int index) {
+  if (!beginTrayChange()) return;
   panel.refresh.choose(index);
   if (panel.refresh.changed()) change(applyRate, restoreRate);
+  else kvpanel::endChange(nullptr);
 }
 
 // kvpanel.exe beside this program.

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "panel_checks.h"
 #include "resource.h"
 #include "sheet_steps.h"
@@ -124,6 +126,54 @@ void answerNo(const PanelProcess& tray, const char* asked, const char* previous)
   CHECK_TEXT(previous, currentMode().c_str());
 }
 
+// On the emulated default machine the fourth entry is "Refresh rate" (the
+// separator is passed over); its rates are Adapter default, Optimal, 60 Hz,
+// 75 Hz (in effect) and 85 Hz.
+const int kRefreshRate = 4, k85Hz = 4;
+
+// The primary display's mode in effect in a machine folder, "1024x768x16 85 Hz".
+std::string folderMode(const std::string& folder) {
+  nlohmann::json machine = nlohmann::json::parse(fileText(folder + "\\machine.json"), nullptr, false);
+  if (!machine.is_object() || machine["displays"].empty()) return "no display";
+  const nlohmann::json& mode = machine["displays"][0]["currentMode"];
+  return std::to_string(mode.value("width", 0)) + "x" + std::to_string(mode.value("height", 0)) + "x" +
+         std::to_string(mode.value("bitsPerPixel", 0)) + " " + std::to_string(mode.value("refresh", 0)) + " Hz";
+}
+
+// kvctl.exe (beside the tray) on the folder, waiting for its lock not at all:
+// its exit status (0 when the folder was free).
+int kvctlAtOnce(const std::string& trayExe, const std::string& folder, const char* command) {
+  PanelProcess kvctl;
+  if (!kvctl.start(besidePanel(trayExe, "kvctl.exe"), "--machine \"" + folder + "\" --wait 0 " + command)) return -1;
+  return kvctl.wait(20000);
+}
+
+// kvtray_machine.exe on the folder: while it merely sits in the notification
+// area the folder is free (kvctl.exe reads it without waiting); 85 Hz chosen,
+// the countdown answered with `answer`, the folder free again once it has
+// gone; then Exit.
+void change85Hz(const std::string& program, const std::string& folder, int answer, const std::string& shot) {
+  PanelProcess tray;
+  CHECK(tray.start(program, "--machine \"" + folder + "\""));
+  HWND window = waitForTrayWindow(20000);
+  CHECK(window != nullptr);
+  if (!window) return;
+  Sleep(500);
+  CHECK_U32(0, kvctlAtOnce(program, folder, "mode"));
+  chooseFromMenu(window, kRefreshRate, k85Hz, shot);
+  HWND keep = waitForDialog(tray, KVPANEL_KEEP_TITLE, 10000);
+  CHECK(keep != nullptr);
+  if (keep) {
+    CHECK_U32(0, kvctlAtOnce(program, folder, "mode"));  // the countdown holds no lock
+    clickLater(keep, answer);
+    CHECK(waitUntilGone(keep, 5000));
+  }
+  Sleep(500);
+  CHECK_U32(0, kvctlAtOnce(program, folder, "mode"));
+  SendMessageA(window, WM_COMMAND, kvtray::kExitCommand, 0);
+  CHECK_U32(0, tray.wait(15000));
+}
+
 // The share of pixels that differ between two pictures of one size in `area`.
 double changed(const Picture& before, const Picture& after, const RECT& area) {
   if (before.width != after.width || before.height != after.height) return 1.0;
@@ -194,3 +244,20 @@ WINE_CASE(tray, "<panel exe> <screenshot folder>") {
   CHECK(changed(withoutIcon, afterExit, notificationArea) < 0.02);
 }
 
+// kvtray_machine.exe (beside kvpanel_machine.exe) on the emulated default
+// machine, whose driver answers: the menu reaches the mode in effect's rates;
+// 85 Hz chosen and No leaves 75 Hz in the folder; chosen again and kept, the
+// folder holds 85 Hz (in the mode's key too, as the panel writes it).
+WINE_CASE(tray_machine, "<kvpanel_machine exe> <machine folders> <screenshot folder>") {
+  if (argc < 3) return SKIP("usage: tray_machine <kvpanel_machine exe> <machine folders> <screenshot folder>");
+  std::string program = besidePanel(argv[0], "kvtray_machine.exe");
+  std::string folder = std::string(argv[1]) + "\\default";
+  CHECK_TEXT("1024x768x16 75 Hz", folderMode(folder).c_str());
+  change85Hz(program, folder, IDNO, std::string(argv[2]) + "\\tray-machine-rates.ppm");
+  CHECK_TEXT("1024x768x16 75 Hz", folderMode(folder).c_str());
+  change85Hz(program, folder, IDYES, "");
+  CHECK_TEXT("1024x768x16 85 Hz", folderMode(folder).c_str());
+  std::string registry = fileText(folder + "\\registry.reg");
+  CHECK(registry.find("\"RefreshRate\"=hex(1):38,35,00,00,00,00,00,00,00,00,00,00,00,00,00,00\r\n") !=
+        std::string::npos);
+}
