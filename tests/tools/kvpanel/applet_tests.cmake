@@ -17,3 +17,5 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
   kvpanel_wine_test(tray_machine STEP machine tray_machine $<TARGET_FILE:kvctl> ${KVPANEL_SHOTS}/applet
                     REQUIRES panel_prefix panel_registered AFTER tray)
 endif()
+# The panel's deleted-DLL case stays the last one on the prefix.
+set_property(TEST kvpanel.wine.deleted_dll APPEND PROPERTY DEPENDS kvpanel.wine.tray kvpanel.wine.tray_machine)
