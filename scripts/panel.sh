@@ -87,6 +87,7 @@ else
   echo "panel.sh: showing every page on a virtual display; screenshots to $shots"
   if [ -f "$windows/kvpanel_machine.exe" ]; then
     session machine machine "$kvctl" "$shots" || status=1
+    session machine machine_large_fonts "$kvctl" "$shots" || status=1
   fi
   session case no_driver "$shots/no-driver" || status=1
 fi

@@ -10,7 +10,7 @@ set_target_properties(kvpanel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 target_include_directories(kvpanel PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows ${PROJECT_SOURCE_DIR}/include)
 kvhal_no_runtime_module(kvpanel ENTRY _kvpanelStart)
 # libuuid gives IID_IUnknown; libgcc the compiler helpers; then the system DLLs.
-target_link_libraries(kvpanel PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 kernel32)
+target_link_libraries(kvpanel PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 advapi32 kernel32)
 
 # kvpanel_machine.exe: the same model, window code and resources on the
 # registered KVHal.dll bound to an emulated machine folder (emulated/; the
@@ -31,5 +31,5 @@ if(TARGET kvhal_binder)
   target_include_directories(kvpanel_machine PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows
                              ${PROJECT_SOURCE_DIR}/include)
   target_link_options(kvpanel_machine PRIVATE -static -s)
-  target_link_libraries(kvpanel_machine PRIVATE kvhal_client kvctl_machine_folder kvhal_binder uuid comctl32 ole32 user32 gdi32 kernel32)
+  target_link_libraries(kvpanel_machine PRIVATE kvhal_client kvctl_machine_folder kvhal_binder uuid comctl32 ole32 user32 gdi32 advapi32 kernel32)
 endif()

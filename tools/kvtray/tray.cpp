@@ -226,9 +226,9 @@ UINT runTray() {
   IUnknown* object = kvpanel::createDisplayHal(&created);
   UINT status = 0;
   if (!object) {
-    char text[200];
+    char text[500];
     TextWriter words(text, sizeof text);
-    kvpanel::writeCreateFailure(words, created);
+    kvpanel::writeCreateFailure(words, created, kvpanel::registeredLibrary());
     say(text);
     status = 2;
   } else if (!panel.session.start(object)) {

@@ -5,7 +5,7 @@
 # Windows 4.0, as the panel (kvhal_no_runtime_module).
 set(KVTRAY_DIR ${PROJECT_SOURCE_DIR}/tools/kvtray)
 file(GLOB KVTRAY_SOURCES CONFIGURE_DEPENDS ${KVTRAY_DIR}/*.cpp ${KVPANEL_DIR}/model/*.cpp)
-foreach(shared keep_dialog controls library identifiers)
+foreach(shared keep_dialog controls library registration identifiers)
   list(APPEND KVTRAY_SOURCES ${KVPANEL_DIR}/windows/${shared}.cpp)
 endforeach()
 add_executable(kvtray WIN32 ${KVTRAY_SOURCES} ${KVTRAY_DIR}/kvtray.rc)

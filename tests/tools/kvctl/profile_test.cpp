@@ -65,8 +65,9 @@ TEST_F(ProfileTest, AppliedProfileEndsInTheSavedState) {
     const char* viewport;
   };
   const Case cases[] = {
+      // A viewport larger than the desktop, which `viewport set` takes only with --force.
       {"a rate set before the viewport", "",
-       {{"refresh", "set", "85"}, {"viewport", "set", "1280x1024"}},
+       {{"refresh", "set", "85"}, {"viewport", "set", "1280x1024", "--force"}},
        {{"mode", "set", "800x600"}, {"refresh", "set", "60"}}, {{"choice", 75}, {"inEffect", 85}}, 75, 85,
        "1280x1024"},
       {"optimal on a kind-2 driver", "", {{"refresh", "set", "optimal"}}, {{"refresh", "set", "85"}},

@@ -28,6 +28,10 @@ TEST_F(KvctlTest, ViewportSizeIsCheckedAgainstTheListedResolutions) {
        "Viewport size of \\\\.\\Display1 is now 1600x1200.\n", "", "1024x768x16"},
       {"default", {"viewport", "set", "800x600"}, 0, "Viewport size of \\\\.\\Display1 is now 800x600.\n", "",
        "1024x768x16"},
+      {"default", {"viewport", "set", "1280x1024"}, 5, "",
+       "kvctl: 1280x1024 is larger than the desktop of \\\\.\\Display1 in its mode 1024x768x16; nothing was "
+       "changed (add --force to try it)\n",
+       "1024x768x16"},
       {"nodriver", {"viewport", "set", "640x480"}, 0,
        "Viewport size of \\\\.\\Display1 is now 640x480.\n"
        "The display driver has no viewport, so the library changed the display mode instead: now 640x480x16 "

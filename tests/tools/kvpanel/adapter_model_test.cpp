@@ -28,7 +28,7 @@ TEST_F(PanelTest, AdapterShowsTheOpenedDriversFacts) {
   auto model = std::make_unique<AdapterModel>();
   model->load(*session);
   EXPECT_TRUE(model->factsAvailable());
-  EXPECT_STREQ("", model->factsNote());
+  EXPECT_STREQ("The driver does not say what its unnamed texts and numbers mean.", model->factsNote());
   EXPECT_EQ("Reference Display Adapter", factOf(*model, KVHAL_INFO_DESCRIPTION));
   EXPECT_EQ("4", factOf(*model, KVHAL_INFO_MEMORY_MB));
   EXPECT_EQ("Display\\0000", factOf(*model, KVHAL_INFO_REGISTRY_NODE));

@@ -40,8 +40,8 @@ check_runtime() {
   [ -n "$dlls" ] || fail "no imports found (cannot read the import table?)"
   for dll in $dlls; do
     case "$dll" in
-      KERNEL32.DLL | USER32.DLL | GDI32.DLL | OLE32.DLL | COMCTL32.DLL) ;;
-      *) fail "imports from $dll, which is not one of the five system DLLs the panel uses" ;;
+      KERNEL32.DLL | USER32.DLL | GDI32.DLL | OLE32.DLL | COMCTL32.DLL | ADVAPI32.DLL) ;;
+      *) fail "imports from $dll, which is not one of the six system DLLs the panel uses" ;;
     esac
   done
   echo "imports from:" $dlls

@@ -106,15 +106,33 @@ TEST_F(ColourModelTest, ControlsComeBackWhereTheyWereAfterTheDriverKeptTheRamp) 
   }
 }
 
-TEST_F(ColourModelTest, ResetAsksForTheIdentityRamp) {
+// Reset is a pending change: nothing reaches the driver until Apply, which
+// then asks for the identity ramp; moving a control drops it.
+TEST_F(ColourModelTest, ResetIsPendingUntilApplyAsksForTheIdentityRamp) {
   load();
   model->setGamma(0, 300);
   model->apply(*session);
-  kvpanel::Outcome reset = model->reset(*session);
+  load();
+  EXPECT_EQ(300, model->gamma(1));
+  emu::machine().clearTrace();
+  model->requestReset();
+  EXPECT_TRUE(model->resetPending());
+  EXPECT_TRUE(model->changed());
+  EXPECT_EQ(100, model->gamma(2));
+  EXPECT_EQ(curve(100, 0), std::vector<uint8_t>(model->curve(1), model->curve(1) + 256));
+  EXPECT_EQ("", calls()) << "a pending Reset asked the library";
+  EXPECT_EQ(curve(300, 0), driverChannel(1));
+  kvpanel::Outcome reset = model->apply(*session);
   EXPECT_EQ(HAL_OK, reset.result);
   EXPECT_STREQ("The gamma ramp was reset to the identity.", reset.text);
   EXPECT_EQ(curve(100, 0), driverChannel(1));
   EXPECT_TRUE(model->stale(*session));
+
+  model->requestReset();
+  model->setBrightness(0, 10);
+  EXPECT_FALSE(model->resetPending());
+  model->apply(*session);
+  EXPECT_EQ(curve(100, 10), driverChannel(0));
 }
 
 TEST_F(ColourModelTest, ADriverWithoutAGammaRampDisablesTheControls) {

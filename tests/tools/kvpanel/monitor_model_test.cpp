@@ -78,11 +78,65 @@ TEST_F(MonitorModelTest, ApplySendsBothPairsAThenB) {
   EXPECT_EQ((std::vector<uint32_t>{15, 17}), sets);
 }
 
-TEST_F(MonitorModelTest, ValuesStayWithinTheSpinRange) {
-  model->setValue(1, 1, 100000);
-  EXPECT_EQ(kvpanel::kAdjustMax, model->pair(1).chosen[1]);
-  model->setValue(1, 1, -100000);
-  EXPECT_EQ(kvpanel::kAdjustMin, model->pair(1).chosen[1]);
+// The library's whole 32-bit range: typed, stepped from a value set
+// elsewhere, and stopping at its ends.
+TEST_F(MonitorModelTest, ValuesTakeTheLibrarys32BitRange) {
+  struct Case {
+    const char* text;
+    bool read;
+    LONG value;
+  } cases[] = {
+      {"99999", true, 99999},           {"-2147483648", true, kvpanel::kAdjustMin},
+      {" 2147483647 ", true, 2147483647}, {"2147483648", false, 20},
+      {"abc", false, 20},               {"", false, 20},
+      {"12x", false, 20},               {"+7", true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    model->load(*session);
+    EXPECT_EQ(c.read, model->enterText(1, 1, c.text));
+    EXPECT_EQ(c.value, model->pair(1).chosen[1]);
+    EXPECT_EQ(!c.read, model->unreadable(1, 1));
+    EXPECT_TRUE(model->changed());
+  }
+  model->load(*session);
+  model->enterText(0, 0, "2147483647");
+  model->step(0, 0, 1);
+  EXPECT_EQ(2147483647, model->pair(0).chosen[0]);
+  model->enterText(0, 1, "-2147483648");
+  model->step(0, 1, -1);
+  EXPECT_EQ(kvpanel::kAdjustMin, model->pair(0).chosen[1]);
+  model->step(0, 1, 1);
+  EXPECT_EQ(-2147483647, model->pair(0).chosen[1]);
+}
+
+TEST_F(MonitorModelTest, AValueSetElsewhereStepsFromWhereItIsAndTheOthersStayUntouched) {
+  primaryDriver()->adjustA = {99999, -70000, {1, 2, 3, 4}};
+  model->load(*session);
+  model->step(0, 0, 1);
+  EXPECT_EQ(100000, model->pair(0).chosen[0]);
+  EXPECT_EQ(-70000, model->pair(0).chosen[1]);
+  model->apply(*session);
+  EXPECT_EQ(100000, primaryDriver()->adjustA.first);
+  EXPECT_EQ(-70000, primaryDriver()->adjustA.second);
+  EXPECT_EQ(0, commandsSent(17));
+}
+
+TEST_F(MonitorModelTest, TextThatIsNotANumberIsRefusedAndNothingIsSent) {
+  model->enterText(0, 0, "7");
+  EXPECT_FALSE(model->enterText(1, 0, "abc"));
+  model->step(1, 0, 1);
+  EXPECT_TRUE(model->unreadable(1, 0));
+  kvpanel::Outcome applied = model->apply(*session);
+  EXPECT_NE(HAL_OK, applied.result);
+  EXPECT_STREQ("Geometry pair B, value 1 is not a whole number from -2147483648 to 2147483647. Nothing was set.",
+               applied.text);
+  EXPECT_EQ(0, commandsSent(15));
+  EXPECT_EQ(0, commandsSent(17));
+  EXPECT_TRUE(model->enterText(1, 0, "10"));
+  EXPECT_FALSE(model->unreadable(1, 0));
+  EXPECT_EQ(HAL_OK, model->apply(*session).result);
+  EXPECT_EQ(1, commandsSent(15));
 }
 
 TEST_F(MonitorModelTest, ARefusedPairIsSaidInWordsAndTheOtherIsNotSent) {
@@ -91,11 +145,12 @@ TEST_F(MonitorModelTest, ARefusedPairIsSaidInWordsAndTheOtherIsNotSent) {
   primaryDriver()->answerWithStatus(15, 0);
   kvpanel::Outcome applied = model->apply(*session);
   EXPECT_EQ(HAL_FAIL, applied.result);
-  EXPECT_STREQ("The display driver refused Adjustment A (5, -2); it was not changed.", applied.text);
+  EXPECT_STREQ("The display driver refused Geometry pair A (5, -2); it was not changed.", applied.text);
   EXPECT_EQ(0, commandsSent(17));
 }
 
 TEST_F(MonitorModelTest, WithoutAMonitorOrADriverSaysWhatIsMissing) {
+  char text[64];
   emu::MachineBuilder bare;
   start(bare);
   MonitorModel other{};
@@ -107,6 +162,14 @@ TEST_F(MonitorModelTest, WithoutAMonitorOrADriverSaysWhatIsMissing) {
   other.setValue(0, 0, 9);
   EXPECT_FALSE(other.changed());
   EXPECT_STREQ("The driver does not answer: no monitor adjustments.", other.note());
+  kvpanel::TextWriter reported(text, sizeof text);
+  other.writeReported(0, reported);
+  EXPECT_STREQ("not reported", text);
+  start(emu::failSafeMachine());
+  other.load(*session);
+  kvpanel::TextWriter failSafe(text, sizeof text);
+  other.writeReported(1, failSafe);
+  EXPECT_STREQ("not read in fail-safe boot", text);
 }
 
 TEST_F(MonitorModelTest, AMonitorWithoutModesIsSaidInWords) {

@@ -148,13 +148,55 @@ TEST_F(RefreshModelTest, ARefusedRateIsSaidInWords) {
   EXPECT_EQ(75, lastFrequency());
 }
 
-TEST_F(RefreshModelTest, ResetInANormalBootAppliesTheRateInEffectAgain) {
+// Reset waits for Apply; choosing a rate drops it.
+TEST_F(RefreshModelTest, ResetInANormalBootIsPendingThenAppliesTheRateInEffectAgain) {
   load();
+  model->choose(4);
   emu::machine().clearTrace();
-  kvpanel::Outcome reset = model->reset(*session);
+  model->requestReset();
+  EXPECT_TRUE(model->resetPending());
+  EXPECT_TRUE(model->changed());
+  EXPECT_EQ(3, model->chosenIndex());  // back to the stored choice
+  EXPECT_EQ("", calls()) << "a pending Reset asked the library";
+  model->choose(2);
+  EXPECT_FALSE(model->resetPending());
+  model->requestReset();
+  kvpanel::Outcome reset = model->apply(*session);
   EXPECT_EQ(HAL_OK, reset.result);
   EXPECT_FALSE(reset.restart);
-  EXPECT_STREQ("The stored monitor geometry of this mode was removed and 75 Hz applied again.", reset.text);
+  EXPECT_FALSE(reset.confirm);
+  EXPECT_STREQ("Reset removed the monitor geometry stored for this mode and applied 75 Hz again.", reset.text);
+  EXPECT_EQ(75, lastFrequency());
+  EXPECT_FALSE(model->resetPending());
+}
+
+// Kind 1 resolves the adapter default and optimal to a rate of its own: the
+// outcome says which, and the page shows it while the keep dialog asks.
+TEST_F(RefreshModelTest, OnKind1TheSpecialChoicesSayWhatTheyCameTo) {
+  session->chooseDevice(1);
+  for (int index : {1, 0}) {
+    load();
+    model->choose(index);
+    kvpanel::Outcome applied = model->apply(*session);
+    EXPECT_TRUE(applied.confirm);
+    EXPECT_STREQ(index == 1 ? "Optimal: 60 Hz on this adapter." : "Adapter default: 60 Hz on this adapter.",
+                 applied.text);
+    EXPECT_EQ(60, model->inEffect());
+    EXPECT_EQ(60, model->storedChoice());
+    EXPECT_FALSE(model->changed());
+  }
+}
+
+// While the keep dialog asks, the page shows the new rate in effect;
+// restoring puts back the choice stored before.
+TEST_F(RefreshModelTest, AfterApplyTheRateInEffectIsTheNewOne) {
+  load();
+  model->choose(4);
+  model->apply(*session);
+  EXPECT_EQ(85, model->inEffect());
+  EXPECT_EQ(85, model->storedChoice());
+  kvpanel::Outcome restored = model->restore(*session);
+  EXPECT_STREQ("The previous settings were restored: 75 Hz.", restored.text);
   EXPECT_EQ(75, lastFrequency());
 }
 
@@ -168,13 +210,27 @@ TEST_F(RefreshModelTest, InFailSafeBootShowsTheStoredRateAndOffersOnlyResetWhich
   EXPECT_TRUE(model->canReset());
   EXPECT_STREQ("In fail-safe mode the rate cannot be changed; Reset clears the stored refresh rate and geometry.",
                model->note());
-  kvpanel::Outcome reset = model->reset(*session);
+  char text[96];
+  kvpanel::TextWriter before(text, sizeof text);
+  model->writeStored(before);
+  EXPECT_STREQ("75 Hz", text);
+  kvpanel::TextWriter inEffect(text, sizeof text);
+  model->writeInEffect(inEffect);
+  EXPECT_STREQ("not read in fail-safe boot", text);
+  model->requestReset();
+  kvpanel::Outcome reset = model->apply(*session);
   EXPECT_EQ(HAL_RESTART, reset.result);
   EXPECT_TRUE(reset.restart);
   EXPECT_STREQ(
       "The stored refresh rates and monitor geometry were cleared. Windows must restart for the reset to take effect.",
       reset.text);
   EXPECT_EQ(std::optional<std::string>("0"), hklmText(emu::driverDefaultKey(DefaultMachine::kPrimaryNode), "RefreshRate"));
+  // Read again, the page shows what the reset left stored, not the system's
+  // own setting that the library reports until the restart.
+  model->load(*session);
+  kvpanel::TextWriter after(text, sizeof text);
+  model->writeStored(after);
+  EXPECT_STREQ("cleared by Reset (Adapter default once Windows restarts)", text);
 }
 
 TEST_F(RefreshModelTest, WithoutAnAnsweringDriverNothingCanBeChosenOrReset) {

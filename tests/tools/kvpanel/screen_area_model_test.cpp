@@ -2,6 +2,7 @@
 // Apply sends and stores, and what restoring puts back.
 #include "panel_fixture.h"
 #include "screen_area_model.h"
+#include "viewport_fit.h"
 
 namespace kvpanel_test {
 namespace {
@@ -32,9 +33,10 @@ class ScreenAreaModelTest : public PanelTest {
   std::unique_ptr<ScreenAreaModel> model = std::make_unique<ScreenAreaModel>();
 };
 
-TEST_F(ScreenAreaModelTest, OffersTheDriversSizesAndChoosesTheViewportInEffect) {
+// The driver also lists 1280x1024, larger than the 1024x768 desktop: not offered.
+TEST_F(ScreenAreaModelTest, OffersTheDriversSizesThatFitAndChoosesTheViewportInEffect) {
   load();
-  EXPECT_EQ("640x480 800x600 1024x768 1280x1024", sizesText(*model));
+  EXPECT_EQ("640x480 800x600 1024x768", sizesText(*model));
   EXPECT_EQ(2, model->chosenSize());
   EXPECT_EQ(1024u, model->viewport().Width);
   EXPECT_EQ("0,0", originText(*model));
@@ -43,6 +45,22 @@ TEST_F(ScreenAreaModelTest, OffersTheDriversSizesAndChoosesTheViewportInEffect) 
   EXPECT_FALSE(model->changed());
   EXPECT_EQ(0, model->maxOriginX());  // the viewport fills the desktop
   EXPECT_STREQ("", model->note());
+}
+
+TEST_F(ScreenAreaModelTest, OnASmallerDesktopOnlySizesThatFitAreOffered) {
+  ASSERT_EQ(HAL_OK, session->hal().modes->SetMode(800, 600, 16));
+  load();
+  EXPECT_EQ("640x480 800x600", sizesText(*model));
+  EXPECT_EQ(1, model->chosenSize());
+  model->chooseSize(2);  // not offered
+  EXPECT_EQ(1, model->chosenSize());
+  EXPECT_FALSE(model->changed());
+  struct Fit {
+    DWORD width, height;
+    bool fits;
+  } fits[] = {{800, 600, true}, {640, 600, true}, {801, 600, false}, {800, 601, false}, {1280, 1024, false}};
+  for (const Fit& f : fits) EXPECT_EQ(f.fits, client::viewportFits(f.width, f.height, 800, 600));
+  EXPECT_TRUE(client::viewportFits(1280, 1024, 0, 0));
 }
 
 TEST_F(ScreenAreaModelTest, AsksTheLibraryOnlyWhenFirstShownOrAfterAChange) {
@@ -62,7 +80,7 @@ TEST_F(ScreenAreaModelTest, PanningMovesInStepsAndStaysOnTheDesktop) {
     model->pan(step.x, step.y);
     EXPECT_EQ(step.origin, originText(*model)) << "after " << step.x << "," << step.y;
   }
-  model->chooseSize(3);  // larger than the desktop: the origin goes back to 0,0
+  model->chooseSize(2);  // as large as the desktop: the origin goes back to 0,0
   EXPECT_EQ("0,0", originText(*model));
 }
 

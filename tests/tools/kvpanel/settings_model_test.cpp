@@ -85,6 +85,9 @@ TEST_F(SettingsModelTest, ApplySetsTheChosenModeAndRestoringPutsBackTheModeInEff
   EXPECT_EQ("ChangeDisplaySettingsExA \\\\.\\Display1 fields 1835008 1280x1024x16 flags 1", lastModeChange());
   EXPECT_EQ(1280u, current().width);
   EXPECT_EQ(before + 1, session->changeCount());
+  // While the keep dialog asks, the new mode is the one in effect.
+  EXPECT_EQ("1280x1024x16", modeText(model->inEffect()));
+  EXPECT_FALSE(model->changed());
 
   kvpanel::Outcome restored = model->restore(*session);
   EXPECT_EQ(HAL_OK, restored.result);
@@ -93,6 +96,7 @@ TEST_F(SettingsModelTest, ApplySetsTheChosenModeAndRestoringPutsBackTheModeInEff
   EXPECT_EQ("ChangeDisplaySettingsExA \\\\.\\Display1 fields 1835008 1024x768x16 flags 1", lastModeChange());
   EXPECT_EQ(1024u, current().width);
   EXPECT_EQ(768u, current().height);
+  EXPECT_EQ("1024x768x16", modeText(model->inEffect()));
 }
 
 struct Refusal {

@@ -43,6 +43,7 @@ kvpanel_wine_test(unregistered STEP case unregistered REQUIRES panel_prefix)
 kvpanel_wine_test(register STEP register SETUP panel_registered REQUIRES panel_prefix AFTER unregistered)
 kvpanel_wine_test(no_driver STEP case no_driver ${KVPANEL_SHOTS}/no-driver REQUIRES panel_prefix panel_registered)
 kvpanel_wine_test(ok_cancel STEP case ok_cancel REQUIRES panel_prefix panel_registered AFTER no_driver)
+set(previous ok_cancel)
 # The panel on the registered DLL bound to an emulated machine folder, when
 # the windows build has the binder (kvpanel_machine.exe); the host kvctl
 # makes the folders and reads them back.
@@ -62,5 +63,16 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
                     REQUIRES panel_prefix panel_registered AFTER machine_refused)
   kvpanel_wine_test(machine_failsafe_reset STEP machine machine_failsafe_reset $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_shared)
+  set(previous machine_failsafe_reset)
+  foreach(name keep_no keyboard monitor reset_cancel display2)
+    kvpanel_wine_test(machine_${name} STEP machine machine_${name} $<TARGET_FILE:kvctl>
+                      REQUIRES panel_prefix panel_registered AFTER ${previous})
+    set(previous machine_${name})
+  endforeach()
+  kvpanel_wine_test(machine_large_fonts STEP machine machine_large_fonts $<TARGET_FILE:kvctl> ${KVPANEL_SHOTS}
+                    REQUIRES panel_prefix panel_registered AFTER ${previous})
+  set(previous machine_large_fonts)
 endif()
+# Last, as it registers a copy of the DLL for a while (and the DLL again after).
+kvpanel_wine_test(deleted_dll STEP case deleted_dll REQUIRES panel_prefix panel_registered AFTER ${previous})
 kvpanel_wine_test(shutdown STEP shutdown CLEANUP "panel_prefix;panel_registered")

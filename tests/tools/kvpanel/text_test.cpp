@@ -69,8 +69,8 @@ TEST(Names, DepthsRatesAndModes) {
   TextWriter words(out, sizeof out);
   kvpanel::writeMode(words, 800, 600, 8);
   EXPECT_STREQ("800 by 600, 256 Colours", out);
-  EXPECT_STREQ("escape 8889", kvpanel::escapeKindName(ESC_KIND_8889));
-  EXPECT_STREQ("escape 8888", kvpanel::escapeKindName(ESC_KIND_8888));
+  EXPECT_STREQ("8889", kvpanel::escapeKindName(ESC_KIND_8889));
+  EXPECT_STREQ("8888", kvpanel::escapeKindName(ESC_KIND_8888));
   EXPECT_STREQ("none", kvpanel::escapeKindName(ESC_KIND_NONE));
 }
 
@@ -108,25 +108,38 @@ TEST(Outcome, EveryResultOfAChangeOrARestoreIsSaidInWords) {
   }
 }
 
-TEST(Outcome, AnObjectCOMDoesNotGiveIsExplained) {
+TEST(Outcome, AnObjectCOMDoesNotGiveIsExplainedWithTheRegisteredFile) {
+  kvpanel::Registration none = {};
+  kvpanel::Registration missing = {"C:\\KVHAL\\KVHal.dll", false};
+  kvpanel::Registration there = {"C:\\KVHAL\\KVHal.dll", true};
   struct Case {
     unsigned long result;
+    const kvpanel::Registration* registration;
     const char* text;
   } cases[] = {
-      {0x80040154ul, "KVHal.dll is not registered. Register it with regsvr32 KVHal.dll, then open the panel again."},
-      {0x8007007Eul, "KVHal.dll is registered but cannot be found where it was registered (0x8007007E). Register it "
-                     "again with regsvr32 KVHal.dll."},
-      {0x800401F8ul, "KVHal.dll is registered but cannot be found where it was registered (0x800401F8). Register it "
-                     "again with regsvr32 KVHal.dll."},
-      {0x80004002ul, "KVHal.dll could not be loaded: CoCreateInstance answered 0x80004002."},
+      {0x80040154ul, &none, "KVHal.dll is not registered. Register it with regsvr32 KVHal.dll, then open the panel again."},
+      {0x80070005ul, &missing,
+       "KVHal.dll is registered as C:\\KVHAL\\KVHal.dll, but that file is missing. Install the display software "
+       "again, or register KVHal.dll where it is now with regsvr32, then open the panel again."},
+      {0x8007007Eul, &missing,
+       "KVHal.dll is registered as C:\\KVHAL\\KVHal.dll, but that file is missing. Install the display software "
+       "again, or register KVHal.dll where it is now with regsvr32, then open the panel again."},
+      {0x80004002ul, &there,
+       "C:\\KVHAL\\KVHal.dll could not be loaded (COM answered 0x80004002). Install the display software again, or "
+       "register KVHal.dll again with regsvr32, then open the panel again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
-    char text[200];
+    char text[400];
     kvpanel::TextWriter words(text, sizeof text);
-    kvpanel::writeCreateFailure(words, static_cast<HRESULT>(c.result));
+    kvpanel::writeCreateFailure(words, static_cast<HRESULT>(c.result), *c.registration);
     EXPECT_STREQ(c.text, text);
   }
+  char guid[40];
+  kvpanel::TextWriter words(guid, sizeof guid);
+  const GUID sample = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+  kvpanel::writeGuid(words, sample);
+  EXPECT_STREQ("{01234567-89AB-CDEF-0123-456789ABCDEF}", guid);
 }
 
 TEST(Countdown, RunsFifteenSecondsAndSaysHowManyAreLeft) {

@@ -10,5 +10,5 @@ target_include_directories(kvpanel_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/wi
 target_include_directories(kvpanel_driver SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/kvctl-headers)
 # Statically linked: the program needs no runtime DLL inside the Wine prefix.
 target_link_options(kvpanel_driver PRIVATE -static -static-libgcc -static-libstdc++)
-target_link_libraries(kvpanel_driver PRIVATE comctl32 user32 gdi32 kernel32)
+target_link_libraries(kvpanel_driver PRIVATE comctl32 user32 gdi32 advapi32 kernel32)
 add_dependencies(kvpanel_driver kvpanel)

@@ -3,6 +3,7 @@
 
 #include "arguments.h"
 #include "commands/common.h"
+#include "viewport_fit.h"
 
 namespace kvctl {
 
@@ -24,12 +25,17 @@ bool listedSize(const std::vector<ResolutionRecord>& resolutions, DWORD width, D
   return false;
 }
 
-// A size the driver does not list is refused. A driver without a viewport
+// A size the driver does not list is refused, and so is a listed size larger
+// than the desktop (the panel offers the same sizes). A driver without a viewport
 // lists none, and the library then changes the display mode instead: the
 // size must be a mode the system lists at the depth in effect.
 void checkViewportSize(Session& s, DWORD width, DWORD height, const Mode& mode) {
   std::vector<ResolutionRecord> resolutions;
   if (s.hal().enumResolutions(resolutions) == HAL_OK) {
+    if (listedSize(resolutions, width, height) && !client::viewportFits(width, height, mode.width, mode.height))
+      throw CommandError(kExitRefused, sizeText(width, height) + " is larger than the desktop of " + s.device() +
+                                           " in its mode " + modeText(mode) +
+                                           "; nothing was changed (add --force to try it)");
     if (listedSize(resolutions, width, height)) return;
     throw CommandError(kExitRefused, sizeText(width, height) + " is not a resolution that the driver lists for " +
                                          s.device() + " in its mode " + modeText(mode) +

@@ -12,4 +12,4 @@ set_target_properties(kvpanel_applet PROPERTIES PREFIX "" OUTPUT_NAME kvpanel SU
 target_include_directories(kvpanel_applet PRIVATE ${KVPANEL_DIR}/model ${KVPANEL_DIR}/windows ${KVPANEL_APPLET_DIR}
                            ${PROJECT_SOURCE_DIR}/include)
 kvhal_no_runtime_module(kvpanel_applet ENTRY _kvpanelAppletEntry@12)
-target_link_libraries(kvpanel_applet PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 kernel32)
+target_link_libraries(kvpanel_applet PRIVATE kvhal_client uuid gcc comctl32 ole32 user32 gdi32 advapi32 kernel32)

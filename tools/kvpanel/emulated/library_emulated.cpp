@@ -10,6 +10,7 @@
 #include "binding.h"
 #include "kvhal.h"
 #include "library.h"
+#include "resource.h"
 
 namespace kvpanel {
 
@@ -20,7 +21,7 @@ binder::Binding library;
 void sayUnserved() {
   std::string text = "KVHal.dll imports functions the emulated machine does not serve:";
   for (const std::string& import : library.unserved()) text += "\n" + import;
-  MessageBoxA(nullptr, text.c_str(), "kvpanel on the emulated machine", MB_OK | MB_ICONSTOP);
+  MessageBoxA(nullptr, text.c_str(), KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace

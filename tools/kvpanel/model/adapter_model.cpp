@@ -17,7 +17,7 @@ void AdapterModel::load(Session& session) {
 }
 
 const char* AdapterModel::factsNote() const {
-  if (factsResult_ == HAL_OK) return "";
+  if (factsResult_ == HAL_OK) return "The driver does not say what its unnamed texts and numbers mean.";
   switch (state_) {
     case kFailSafe:
     case kFailSafeUnrecorded:

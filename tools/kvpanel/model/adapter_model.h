@@ -18,7 +18,7 @@ class AdapterModel {
   bool factsAvailable() const { return factsResult_ == HAL_OK; }
   // The text of kInfoFacts[index] ("" when not available).
   const char* fact(int index) const { return facts_[index]; }
-  // Why the facts are missing; "" when they are shown.
+  // Why the facts are missing, or, when they are shown, that some are unnamed.
   const char* factsNote() const;
 
  private:

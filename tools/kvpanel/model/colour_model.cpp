@@ -19,6 +19,7 @@ void ColourModel::load(Session& session) {
   mark_.loaded(session);
   state_ = session.driverState();
   touched_ = false;
+  resetPending_ = false;
   readResult_ = HAL_FAIL;
   for (int c = 0; c < kChannels; ++c)
     for (int i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) read_[c][i] = static_cast<BYTE>(i);
@@ -37,7 +38,7 @@ const char* ColourModel::note() const {
   switch (state_) {
     case kFailSafe:
     case kFailSafeUnrecorded:
-      return "In fail-safe mode the driver is not asked: the gamma ramp cannot be changed.";
+      return "The gamma ramp is not read in fail-safe boot, and it cannot be changed.";
     case kDriverAnswering:
       return supported_ != HAL_OK ? "The display driver has no gamma ramp." : "The driver did not report its gamma ramp.";
     default:
@@ -47,6 +48,7 @@ const char* ColourModel::note() const {
 
 void ColourModel::recompute() {
   touched_ = true;
+  resetPending_ = false;
   for (int c = 0; c < kChannels; ++c) computeCurve(gamma_[c], brightness_[c], shown_[c]);
 }
 
@@ -76,9 +78,21 @@ void ColourModel::setBrightness(int channel, int percent) {
   recompute();
 }
 
-bool ColourModel::changed() const { return touched_ && !sameCurves(shown_, read_); }
+void ColourModel::requestReset() {
+  if (!supported()) return;
+  linked_ = true;
+  for (int c = 0; c < kChannels; ++c) {
+    gamma_[c] = 100;
+    brightness_[c] = 0;
+    computeCurve(gamma_[c], brightness_[c], shown_[c]);
+  }
+  resetPending_ = true;
+}
+
+bool ColourModel::changed() const { return resetPending_ || (touched_ && !sameCurves(shown_, read_)); }
 
 Outcome ColourModel::apply(Session& session) {
+  if (resetPending_) return reset(session);
   HalResult result = session.hal().gamma->SetGammaRamp(shown_[0], shown_[1], shown_[2]);
   session.noteChange();
   if (result == HAL_OK) return wordsOutcome(result, "The new gamma ramp is in effect.");
@@ -86,6 +100,7 @@ Outcome ColourModel::apply(Session& session) {
 }
 
 Outcome ColourModel::reset(Session& session) {
+  resetPending_ = false;
   HalResult result = session.hal().gamma->ResetGammaRamp();
   session.noteChange();
   if (result == HAL_OK) return wordsOutcome(result, "The gamma ramp was reset to the identity.");

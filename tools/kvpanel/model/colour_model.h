@@ -1,8 +1,8 @@
 // The Colour page: the gamma ramp as gamma and brightness per channel, or
 // linked for all three, with the curves to paint. The controls start at the
 // curve nearest to the ramp the driver holds; the curves shown are that
-// ramp until a control moves. Apply sets the curves shown; Reset asks the
-// library for the identity ramp.
+// ramp until a control moves. Apply sets the curves shown, or, after Reset,
+// asks the library for the identity ramp.
 #pragma once
 
 #include "gamma_curve.h"
@@ -29,6 +29,11 @@ class ColourModel {
   // 256 entries of the channel as painted.
   const BYTE* curve(int channel) const { return shown_[channel]; }
 
+  // Reset becomes the pending change: the controls and curves show the
+  // identity ramp; moving a control afterwards drops it.
+  void requestReset();
+  bool resetPending() const { return resetPending_; }
+
   // Linking sets every channel to the first channel's values.
   void setLinked(bool linked);
   // When linked, every channel takes the value.
@@ -36,13 +41,12 @@ class ColourModel {
   void setBrightness(int channel, int percent);
   bool changed() const;
 
-  // SetGammaRamp with the curves shown.
+  // ResetGammaRamp when a Reset is pending, else SetGammaRamp with the curves shown.
   Outcome apply(Session& session);
-  // ResetGammaRamp.
-  Outcome reset(Session& session);
 
  private:
   void recompute();
+  Outcome reset(Session& session);
 
   LoadMark mark_;
   DriverState state_;
@@ -54,6 +58,7 @@ class ColourModel {
   int brightness_[kChannels];
   bool linked_;
   bool touched_;
+  bool resetPending_;
 };
 
 }  // namespace kvpanel

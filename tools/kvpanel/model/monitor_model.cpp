@@ -4,6 +4,9 @@
 
 namespace kvpanel {
 
+const char* const kPairNames[2] = {"Geometry pair A", "Geometry pair B"};
+const char* const kValueNames[2] = {"value 1", "value 2"};
+
 void MonitorModel::load(Session& session) {
   mark_.loaded(session);
   state_ = session.driverState();
@@ -39,19 +42,70 @@ const char* MonitorModel::note() const {
   }
 }
 
+void MonitorModel::writeReported(int pair, TextWriter& out) const {
+  const MonitorAdjustInfo& info = pairs_[pair].info;
+  if (canAdjust(pair)) {
+    out.number(info.Item1).add(", ").number(info.Item2).add(", ").number(info.Item3).add(", ").number(info.Item4);
+  } else if (state_ == kFailSafe || state_ == kFailSafeUnrecorded) {
+    out.add("not read in fail-safe boot");
+  } else {
+    out.add("not reported");
+  }
+}
+
 void MonitorModel::setValue(int pair, int which, LONG value) {
   if (!canAdjust(pair)) return;
+  pairs_[pair].chosen[which] = value;
+  pairs_[pair].unreadable[which] = false;
+}
+
+bool MonitorModel::enterText(int pair, int which, const char* text) {
+  if (!canAdjust(pair)) return true;
+  LONG value = 0;
+  if (!parseNumber(text, &value)) {
+    pairs_[pair].unreadable[which] = true;
+    return false;
+  }
+  setValue(pair, which, value);
+  return true;
+}
+
+void MonitorModel::step(int pair, int which, int delta) {
+  if (!canAdjust(pair) || pairs_[pair].unreadable[which]) return;
+  long long value = static_cast<long long>(pairs_[pair].chosen[which]) + delta;
   if (value < kAdjustMin) value = kAdjustMin;
   if (value > kAdjustMax) value = kAdjustMax;
-  pairs_[pair].chosen[which] = value;
+  pairs_[pair].chosen[which] = static_cast<LONG>(value);
+}
+
+void MonitorModel::writeUnreadable(TextWriter& out) const {
+  for (int p = 0; p < 2; ++p)
+    for (int which = 0; which < 2; ++which) {
+      if (!pairs_[p].unreadable[which]) continue;
+      out.add(kPairNames[p]).add(", ").add(kValueNames[which]).add(" is not a whole number from ");
+      out.number(kAdjustMin).add(" to ").number(kAdjustMax).add(".");
+      return;
+    }
 }
 
 bool MonitorModel::pairChanged(int pair) const {
   return pairs_[pair].chosen[0] != pairs_[pair].values[0] || pairs_[pair].chosen[1] != pairs_[pair].values[1];
 }
 
+bool MonitorModel::changed() const {
+  for (int p = 0; p < 2; ++p)
+    if (pairChanged(p) || pairs_[p].unreadable[0] || pairs_[p].unreadable[1]) return true;
+  return false;
+}
+
 Outcome MonitorModel::apply(Session& session) {
-  static const char* const kNames[2] = {"Adjustment A", "Adjustment B"};
+  Outcome refused = wordsOutcome(HAL_FAIL, "");
+  TextWriter why(refused.text, sizeof refused.text);
+  writeUnreadable(why);
+  if (why.length()) {
+    why.add(" Nothing was set.");
+    return refused;
+  }
   for (int p = 0; p < 2; ++p) {
     if (!pairChanged(p)) continue;
     const LONG* chosen = pairs_[p].chosen;
@@ -62,7 +116,7 @@ Outcome MonitorModel::apply(Session& session) {
       Outcome outcome = wordsOutcome(result, "");
       TextWriter(outcome.text, sizeof outcome.text)
           .add("The display driver refused ")
-          .add(kNames[p])
+          .add(kPairNames[p])
           .add(" (")
           .number(chosen[0])
           .add(", ")

@@ -31,8 +31,8 @@ void writeRate(TextWriter& out, LONG rate) {
 
 const char* escapeKindName(LONG kind) {
   switch (kind) {
-    case ESC_KIND_8889: return "escape 8889";
-    case ESC_KIND_8888: return "escape 8888";
+    case ESC_KIND_8889: return "8889";
+    case ESC_KIND_8888: return "8888";
     default: return "none";
   }
 }
@@ -41,21 +41,21 @@ const InfoFact kInfoFacts[kInfoFactCount] = {
     {KVHAL_INFO_DESCRIPTION, "Description"},
     {KVHAL_INFO_MEMORY_MB, "Memory (MB)"},
     {KVHAL_INFO_REGISTRY_NODE, "Registry node"},
-    {KVHAL_INFO_TEXT1, "Driver text 1"},
-    {KVHAL_INFO_TEXT2, "Driver text 2"},
-    {KVHAL_INFO_TEXT3, "Driver text 3"},
-    {KVHAL_INFO_VALUE1, "Driver value 1"},
-    {KVHAL_INFO_VALUE2, "Driver value 2"},
-    {KVHAL_INFO_FILE1_NAME, "First file"},
-    {KVHAL_INFO_FILE1_VERSION, "First file version"},
-    {KVHAL_INFO_FILE1_DATE, "First file date"},
-    {KVHAL_INFO_FILE1_TIME, "First file time"},
-    {KVHAL_INFO_FILE1_SIZE, "First file size (bytes)"},
-    {KVHAL_INFO_FILE2_NAME, "Second file"},
-    {KVHAL_INFO_FILE2_VERSION, "Second file version"},
-    {KVHAL_INFO_FILE2_DATE, "Second file date"},
-    {KVHAL_INFO_FILE2_TIME, "Second file time"},
-    {KVHAL_INFO_FILE2_SIZE, "Second file size (bytes)"},
+    {KVHAL_INFO_TEXT1, "Driver's text 1 (unnamed)"},
+    {KVHAL_INFO_TEXT2, "Driver's text 2 (unnamed)"},
+    {KVHAL_INFO_TEXT3, "Driver's text 3 (unnamed)"},
+    {KVHAL_INFO_VALUE1, "Driver's number 1 (unnamed)"},
+    {KVHAL_INFO_VALUE2, "Driver's number 2 (unnamed)"},
+    {KVHAL_INFO_FILE1_NAME, "Driver file 1"},
+    {KVHAL_INFO_FILE1_VERSION, "Driver file 1: version"},
+    {KVHAL_INFO_FILE1_DATE, "Driver file 1: date"},
+    {KVHAL_INFO_FILE1_TIME, "Driver file 1: time"},
+    {KVHAL_INFO_FILE1_SIZE, "Driver file 1: size (bytes)"},
+    {KVHAL_INFO_FILE2_NAME, "Driver file 2"},
+    {KVHAL_INFO_FILE2_VERSION, "Driver file 2: version"},
+    {KVHAL_INFO_FILE2_DATE, "Driver file 2: date"},
+    {KVHAL_INFO_FILE2_TIME, "Driver file 2: time"},
+    {KVHAL_INFO_FILE2_SIZE, "Driver file 2: size (bytes)"},
 };
 
 }  // namespace kvpanel

@@ -15,7 +15,7 @@ void writeSize(TextWriter& out, DWORD width, DWORD height);
 void writeMode(TextWriter& out, DWORD width, DWORD height, DWORD bitsPerPixel);
 // "Adapter default" (0), "Optimal" (-1), "75 Hz".
 void writeRate(TextWriter& out, LONG rate);
-// "escape 8889", "escape 8888", "none".
+// The escape the driver answers: "8889", "8888", "none".
 const char* escapeKindName(LONG kind);
 
 // GetInfo numbers 1 to 18 in the order the Adapter page lists them, with

@@ -62,18 +62,45 @@ Outcome restoreOutcome(HalResult result, const char* what) {
   return outcome;
 }
 
-void writeCreateFailure(TextWriter& out, HRESULT result) {
+void writeCreateFailure(TextWriter& out, HRESULT result, const Registration& registration) {
   const HRESULT kClassNotRegistered = static_cast<HRESULT>(0x80040154);
-  const HRESULT kModuleNotFound = static_cast<HRESULT>(0x8007007E);
-  const HRESULT kDllNotFound = static_cast<HRESULT>(0x800401F8);
-  if (result == kClassNotRegistered) {
+  if (result == kClassNotRegistered || !registration.file[0]) {
     out.add("KVHal.dll is not registered. Register it with regsvr32 KVHal.dll, then open the panel again.");
-  } else if (result == kModuleNotFound || result == kDllNotFound) {
-    out.add("KVHal.dll is registered but cannot be found where it was registered (").hex(result);
-    out.add("). Register it again with regsvr32 KVHal.dll.");
+  } else if (!registration.fileFound) {
+    out.add("KVHal.dll is registered as ").add(registration.file);
+    out.add(", but that file is missing. Install the display software again, or register KVHal.dll where it is "
+            "now with regsvr32, then open the panel again.");
   } else {
-    out.add("KVHal.dll could not be loaded: CoCreateInstance answered ").hex(result).add(".");
+    out.add(registration.file).add(" could not be loaded (COM answered ").hex(result);
+    out.add("). Install the display software again, or register KVHal.dll again with regsvr32, then open the "
+            "panel again.");
   }
+}
+
+namespace {
+
+void writeHexDigits(TextWriter& out, unsigned long value, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+    char digit[2] = {"0123456789ABCDEF"[(value >> shift) & 0xF], 0};
+    out.add(digit);
+  }
+}
+
+}  // namespace
+
+void writeGuid(TextWriter& out, const GUID& guid) {
+  out.add("{");
+  writeHexDigits(out, guid.Data1, 8);
+  out.add("-");
+  writeHexDigits(out, guid.Data2, 4);
+  out.add("-");
+  writeHexDigits(out, guid.Data3, 4);
+  out.add("-");
+  for (int i = 0; i < 8; ++i) {
+    if (i == 2) out.add("-");
+    writeHexDigits(out, guid.Data4[i], 2);
+  }
+  out.add("}");
 }
 
 }  // namespace kvpanel

@@ -22,8 +22,18 @@ Outcome restoreOutcome(HalResult result, const char* what);
 // An outcome that only says `text` (result HAL_OK, no confirmation).
 Outcome wordsOutcome(HalResult result, const char* text);
 
+// Where the registration of the library's class points: the file named
+// under HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32, and whether it is there.
+struct Registration {
+  char file[260];  // "" when the class is not registered
+  bool fileFound;
+};
+
 // What the panel says when COM does not give it the library's object
-// (CoCreateInstance answered `result`).
-void writeCreateFailure(TextWriter& out, HRESULT result);
+// (CoCreateInstance answered `result`), with what the registration names.
+void writeCreateFailure(TextWriter& out, HRESULT result, const Registration& registration);
+
+// "{3F2C...}", the form the registry names a class by.
+void writeGuid(TextWriter& out, const GUID& guid);
 
 }  // namespace kvpanel

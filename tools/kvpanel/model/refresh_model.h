@@ -1,7 +1,7 @@
 // The Refresh rate page: the rates offered for the mode in effect, the
 // stored choice and the rate in effect. Apply sets the chosen rate;
-// restoring sets the stored choice the page loaded; Reset asks the library
-// to reset the rate (the recovery in fail-safe boot).
+// restoring sets the stored choice from before; Reset, once applied, asks
+// the library to reset the rate (the recovery in fail-safe boot).
 #pragma once
 
 #include "load_mark.h"
@@ -35,17 +35,30 @@ class RefreshModel {
   // Why choosing or resetting is unavailable, or what the list lacks; "" when all is offered.
   const char* note() const;
 
+  // "75 Hz", "Optimal", "not reported", "not read in fail-safe boot", ...
+  void writeStored(TextWriter& out) const;
+  void writeInEffect(TextWriter& out) const;
+
+  // Choosing a rate drops a pending Reset.
   void choose(int index);
+  // Reset becomes the page's pending change (the choice goes back to the
+  // stored one); Apply or OK does it, Cancel drops it.
+  void requestReset();
+  bool resetPending() const { return resetPending_; }
+  // What the pending Reset will do, for the page.
+  const char* resetPendingText() const;
   bool changed() const;
-  // SetRefreshRate with the chosen rate.
+  // ResetRefreshRate when a Reset is pending, else SetRefreshRate with the
+  // chosen rate; then reads what is stored and in effect. When the choice
+  // was the adapter default or optimal, the outcome names the rate it came
+  // to ("Optimal: 60 Hz on this adapter.").
   Outcome apply(Session& session);
-  // SetRefreshRate with the stored choice of the load.
+  // SetRefreshRate with the stored choice from before apply().
   Outcome restore(Session& session);
-  // ResetRefreshRate.
-  Outcome reset(Session& session);
 
  private:
   int indexOf(LONG rate) const;
+  Outcome reset(Session& session);
 
   LoadMark mark_;
   DriverState state_;
@@ -58,7 +71,14 @@ class RefreshModel {
   int offeredCount_;
   LONG stored_;
   LONG inEffect_;
+  LONG previous_;
   int chosen_;
+  bool resetPending_;
+  // A Reset in fail-safe boot cleared the stored rates; the library goes on
+  // reporting the system's own setting until Windows restarts. Kept across
+  // loads of the same device.
+  bool clearedForRestart_;
+  LONG clearedDevice_;
 };
 
 }  // namespace kvpanel

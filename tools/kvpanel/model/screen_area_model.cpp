@@ -1,6 +1,7 @@
 #include "screen_area_model.h"
 
 #include "names.h"
+#include "viewport_fit.h"
 
 namespace kvpanel {
 
@@ -12,6 +13,11 @@ void ScreenAreaModel::load(Session& session) {
   sizeCount_ = 0;
   sizesResult_ = session.hal().viewport->EnumResolutions(&sizeCount_, sizes_);
   if (sizeCount_ > KVHAL_MAX_RESOLUTIONS) sizeCount_ = KVHAL_MAX_RESOLUTIONS;
+  listedCount_ = sizeCount_;
+  DWORD kept = 0;
+  for (DWORD i = 0; i < sizeCount_; ++i)
+    if (client::viewportFits(sizes_[i].Width, sizes_[i].Height, desktop_.width, desktop_.height)) sizes_[kept++] = sizes_[i];
+  sizeCount_ = kept;
   viewport_ = ResolutionRecord{};
   session.hal().viewport->GetViewportSize(&viewport_.Width, &viewport_.Height);
   originX_ = originY_ = 0;
@@ -45,6 +51,8 @@ const char* ScreenAreaModel::note() const {
     default:
       return "The driver does not answer: the screen area cannot be changed.";
   }
+  if (sizesResult_ == HAL_OK && listedCount_ > 0 && sizeCount_ == 0)
+    return "None of the screen areas the driver lists fits on the desktop of this mode.";
   if (!canChooseSize()) return "The driver lists no screen areas for this mode.";
   if (!canPan()) return "The driver does not report the viewport origin: no panning.";
   return "";

@@ -1,5 +1,5 @@
 // The Screen area page: the viewport sizes the driver offers for the mode in
-// effect, the viewport in effect, and its origin on the desktop, moved in
+// effect that fit on its desktop, the viewport in effect, and its origin on the desktop, moved in
 // steps (panning). Apply sets what changed, size first; restoring sets the
 // size and origin of the load again.
 #pragma once
@@ -19,6 +19,8 @@ class ScreenAreaModel {
   bool stale(const Session& session) const { return mark_.stale(session); }
   bool loadedFor(const Session& session) const { return mark_.sameDevice(session); }
   // GetCurrentMode, EnumResolutions, GetViewportSize and GetViewportOrigin.
+  // Only the listed sizes that fit on the desktop are offered
+  // (client::viewportFits, as kvctl's `viewport set` takes them).
   void load(Session& session);
 
   DWORD sizeCount() const { return sizeCount_; }
@@ -57,6 +59,7 @@ class ScreenAreaModel {
   DriverState state_;
   Mode desktop_;
   HalResult sizesResult_;
+  DWORD listedCount_;
   DWORD sizeCount_;
   ResolutionRecord sizes_[KVHAL_MAX_RESOLUTIONS];
   ResolutionRecord viewport_;

@@ -71,14 +71,14 @@ const char* driverStateText(DriverState state) {
     case kDriverAnswering:
       return "";
     case kDriverNotAnswering:
-      return "The display driver does not answer KVHAL. Resolution and colours work through Windows; "
-             "everything that needs the driver is unavailable.";
+      return "The display driver does not answer KVHAL. Resolution and colours work through Windows; the rest "
+             "needs the driver.";
     case kFailSafe:
-      return "Windows is running in fail-safe mode. Settings are shown as stored in the registry; "
-             "changes that need the display driver are disabled.";
+      return "Windows is running in fail-safe mode. Settings are read from the registry; the driver is not "
+             "asked.";
     case kFailSafeUnrecorded:
-      return "Windows is running in fail-safe mode, and no display driver was recorded in a normal start. "
-             "Settings that need the driver cannot be shown.";
+      return "Windows is running in fail-safe mode, and no driver was recorded in a normal start: settings that "
+             "need it are not shown.";
     case kNoDevice:
       return "Windows lists no display device.";
   }

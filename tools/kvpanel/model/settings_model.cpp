@@ -73,7 +73,7 @@ void SettingsModel::load(Session& session) {
   mark_.loaded(session);
   resolutionCount_ = 0;
   depthCount_ = 0;
-  inEffect_ = Mode{};
+  inEffect_ = previous_ = Mode{};
   LONG count = 0;
   session.hal().modes->EnumModes(&count, listed_);
   if (count > KVHAL_MAX_MODES) count = KVHAL_MAX_MODES;
@@ -150,15 +150,25 @@ Outcome SettingsModel::apply(Session& session) {
   session.noteChange();
   char what[96];
   describe(what, sizeof what, mode);
+  if (result == HAL_OK) {
+    previous_ = inEffect_;
+    inEffect_ = mode;
+  }
   return changeOutcome(result, what);
 }
 
 Outcome SettingsModel::restore(Session& session) {
-  HalResult result = session.hal().modes->SetMode(inEffect_.width, inEffect_.height, inEffect_.bitsPerPixel);
+  HalResult result = session.hal().modes->SetMode(previous_.width, previous_.height, previous_.bitsPerPixel);
   session.noteChange();
   char what[96];
-  describe(what, sizeof what, inEffect_);
+  describe(what, sizeof what, previous_);
+  if (result == HAL_OK) inEffect_ = previous_;
   return restoreOutcome(result, what);
+}
+
+const char* SettingsModel::note() const {
+  if (canChoose()) return "";
+  return "Windows lists no display modes for this device, so the resolution and colours cannot be changed.";
 }
 
 }  // namespace kvpanel

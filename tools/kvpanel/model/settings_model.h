@@ -1,7 +1,7 @@
 // The Settings page: the resolution as a slider over the resolutions the
 // system lists (smallest first), the colour depth as a list of every depth
-// it lists, and the mode in effect. Apply sets the chosen mode; restoring
-// sets the mode that was in effect when the page loaded.
+// it lists, and the mode in effect. Apply sets the chosen mode, which is
+// then the mode in effect; restoring sets the mode that was in effect before.
 #pragma once
 
 #include "load_mark.h"
@@ -53,10 +53,12 @@ class SettingsModel {
   void chooseDepth(int index);
   bool changed() const;
 
-  // SetMode with the chosen mode.
+  // SetMode with the chosen mode; when Windows took it, it is the mode in effect.
   Outcome apply(Session& session);
-  // SetMode with the mode in effect at load (after apply() asked to confirm).
+  // SetMode with the mode in effect before apply() (after it asked to confirm).
   Outcome restore(Session& session);
+  // Why the mode cannot be chosen; "" when it can.
+  const char* note() const;
 
  private:
   int findResolution(DWORD width, DWORD height) const;
@@ -71,6 +73,7 @@ class SettingsModel {
   DWORD depths_[kMaxDepths];
   int depthCount_;
   Mode inEffect_;
+  Mode previous_;
   int chosenResolution_;
   DWORD chosenDepth_;
 };

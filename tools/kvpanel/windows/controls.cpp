@@ -72,3 +72,70 @@ void selectRow(HWND list, int row) {
 }
 
 }  // namespace kvpanel
+
+namespace kvpanel {
+
+namespace {
+
+int cellWidth(HWND list, const char* text) {
+  const int kPadding = 14;  // the list's own margins either side of a cell's text
+  return static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text))) + kPadding;
+}
+
+int columnWidth(HWND list, int column) {
+  char text[260] = {};
+  LVCOLUMNA spec = {};
+  spec.mask = LVCF_TEXT;
+  spec.pszText = text;
+  spec.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&spec));
+  int widest = cellWidth(list, text);
+  int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    text[0] = 0;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    int width = cellWidth(list, text);
+    if (width > widest) widest = width;
+  }
+  return widest;
+}
+
+}  // namespace
+
+void fitColumns(HWND list, int columns, int stretch) {
+  RECT area;
+  GetClientRect(list, &area);
+  int others = 0;
+  for (int c = 0; c < columns; ++c) {
+    if (c == stretch) continue;
+    int width = columnWidth(list, c);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(width, 0));
+    others += width;
+  }
+  int width = (area.right - area.left) - others;
+  if (width < 24) width = 24;
+  SendMessageA(list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(stretch), MAKELPARAM(width, 0));
+}
+
+void showWholeRows(HWND list) {
+  RECT row = {};
+  row.left = LVIR_BOUNDS;
+  if (!SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row))) return;
+  int rowHeight = row.bottom - row.top;
+  if (rowHeight <= 0) return;
+  RECT area;
+  GetClientRect(list, &area);
+  int rowsShown = (area.bottom - row.top) / rowHeight;
+  int spare = area.bottom - row.top - rowsShown * rowHeight;
+  if (rowsShown < 1 || spare <= 0) return;
+  RECT frame;
+  GetWindowRect(list, &frame);
+  SetWindowPos(list, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - spare,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace kvpanel

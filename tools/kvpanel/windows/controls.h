@@ -25,5 +25,10 @@ void clearRows(HWND list);
 // Column 0 adds the row; later columns fill it.
 void setCell(HWND list, int row, int column, const char* text);
 void selectRow(HWND list, int row);
+// Each column as wide as its widest cell or title; the `stretch` column
+// takes what the others leave of the list's width.
+void fitColumns(HWND list, int columns, int stretch);
+// Shortens the list so that it shows whole rows only (it needs a row).
+void showWholeRows(HWND list);
 
 }  // namespace kvpanel

@@ -6,10 +6,15 @@
 
 #include <windows.h>
 
+#include "outcome.h"
+
 namespace kvpanel {
 
 // The object's IUnknown (one reference), or null with COM's answer in *result.
 IUnknown* createDisplayHal(HRESULT* result);
+
+// The file the library's class is registered with (registration.cpp).
+Registration registeredLibrary();
 
 // Brackets every change the pages make through the library (Apply, OK, a
 // restore after the keep dialog, Reset): beginChange before the first call

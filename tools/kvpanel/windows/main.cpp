@@ -13,6 +13,7 @@ namespace {
 
 void say(const char* text) { MessageBoxA(nullptr, text, KVPANEL_SHEET_TITLE, MB_OK | MB_ICONSTOP); }
 
+
 }  // namespace
 
 UINT runPanel() { return runPanel(GetModuleHandleA(nullptr)); }
@@ -32,9 +33,9 @@ UINT runPanel(HINSTANCE resources) {
   IUnknown* object = createDisplayHal(&created);
   UINT status = 0;
   if (!object) {
-    char text[200];
+    char text[500];
     TextWriter words(text, sizeof text);
-    writeCreateFailure(words, created);
+    writeCreateFailure(words, created, registeredLibrary());
     say(text);
     status = 2;
   } else if (!panel.session.start(object)) {

@@ -22,21 +22,27 @@ void fillDevices(HWND page) {
     const DisplayDeviceRecord& device = session.device(i);
     setCell(list, i, 0, device.Name);
     setCell(list, i, 1, device.Description);
-    setCell(list, i, 2, escapeKindName(device.EscapeKind));
-    setCell(list, i, 3, device.AttachedToDesktop ? "yes" : "no");
-    setCell(list, i, 4, device.PrimaryDevice ? "yes" : "no");
+    setCell(list, i, 2, device.PrimaryDevice ? "primary" : (device.AttachedToDesktop ? "attached" : "no"));
   }
   if (session.chosenDevice() >= 0) selectRow(list, session.chosenDevice());
+  fitColumns(list, 3, 1);
+  showWholeRows(list);
 }
 
 void fillFacts(HWND page) {
   HWND list = GetDlgItem(page, IDC_FACTS);
   clearRows(list);
   const AdapterModel& model = panel.adapter;
+  // First the escape the opened device's driver answers, from the device list.
+  const Session& session = panel.session;
+  setCell(list, 0, 0, "Escape it answers");
+  setCell(list, 0, 1, session.chosenDevice() >= 0 ? escapeKindName(session.device(session.chosenDevice()).EscapeKind) : "");
   for (int i = 0; i < kInfoFactCount; ++i) {
-    setCell(list, i, 0, kInfoFacts[i].label);
-    setCell(list, i, 1, model.fact(i));
+    setCell(list, i + 1, 0, kInfoFacts[i].label);
+    setCell(list, i + 1, 1, model.fact(i));
   }
+  fitColumns(list, 2, 1);
+  showWholeRows(list);
   enable(page, IDC_FACTS, model.factsAvailable());
   setText(page, IDC_FACTS_NOTE, model.factsNote());
 }
@@ -46,8 +52,18 @@ void fill(HWND page) {
   fillFacts(page);
 }
 
-// A device chosen in the list is opened at once for every page.
+// A device chosen in the list is opened at once for every page, once the
+// user agrees to drop the changes the pages hold; otherwise the list goes
+// back to the device shown.
 void deviceChosen(HWND page, int row) {
+  const Session& session = panel.session;
+  if (row < 0 || row >= session.deviceCount() || row == session.chosenDevice()) return;
+  if (!confirmDropPending(page, session.device(row).Name)) {
+    filling = true;
+    selectRow(GetDlgItem(page, IDC_DEVICES), session.chosenDevice());
+    filling = false;
+    return;
+  }
   if (!panel.session.chooseDevice(row)) return;
   announceDeviceChange(page);
   reloadIfShown(page);
@@ -59,11 +75,9 @@ void deviceChosen(HWND page, int row) {
 bool control(HWND page, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     HWND devices = GetDlgItem(page, IDC_DEVICES);
-    addColumn(devices, 0, "Name", 24);
-    addColumn(devices, 1, "Description", 28);
-    addColumn(devices, 2, "Driver", 14);
-    addColumn(devices, 3, "Attached", 17);
-    addColumn(devices, 4, "Primary", 15);
+    addColumn(devices, 0, "Name", 25);
+    addColumn(devices, 1, "Description", 55);
+    addColumn(devices, 2, "Desktop", 20);
     HWND facts = GetDlgItem(page, IDC_FACTS);
     addColumn(facts, 0, "Fact", 40);
     addColumn(facts, 1, "Value", 52);  // room for the vertical scroll bar

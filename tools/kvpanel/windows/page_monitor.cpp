@@ -1,5 +1,8 @@
 // The Monitor page: the monitor's description and largest resolution, and
-// the two geometry pairs in spin controls with the driver's four values.
+// the two geometry pairs, each value in an edit box with arrows beside it,
+// with the driver's four values. The arrows step the model's value (the
+// library's 32-bit range, wider than the arrow control's own); the edit
+// boxes take typed whole numbers and say when the text is not one.
 #include "controls.h"
 #include "names.h"
 #include "panel.h"
@@ -12,28 +15,33 @@ namespace {
 MonitorModel& model() { return panel.monitor; }
 bool stale() { return model().stale(panel.session); }
 void load() { model().load(panel.session); }
-bool changed() { return model().changed(); }
+bool changed() { return model().loadedFor(panel.session) && model().changed(); }
+
+int editOf(int pair, int which) { return which == 0 ? IDC_PAIR_FIRST(pair) : IDC_PAIR_SECOND(pair); }
+int spinOf(int pair, int which) { return which == 0 ? IDC_PAIR_FIRST_SPIN(pair) : IDC_PAIR_SECOND_SPIN(pair); }
+
+// Text the user typed that is not a number stays as typed.
+void showValue(HWND page, int pair, int which) {
+  if (model().unreadable(pair, which)) return;
+  char text[16];
+  TextWriter words(text, sizeof text);
+  if (model().canAdjust(pair)) words.number(model().pair(pair).chosen[which]);
+  setText(page, editOf(pair, which), text);
+}
 
 void fillPair(HWND page, int p) {
-  const AdjustPair& pair = model().pair(p);
   bool active = model().canAdjust(p);
-  const int edits[2] = {IDC_PAIR_FIRST(p), IDC_PAIR_SECOND(p)};
-  const int spins[2] = {IDC_PAIR_FIRST_SPIN(p), IDC_PAIR_SECOND_SPIN(p)};
   for (int which = 0; which < 2; ++which) {
-    SendDlgItemMessageA(page, spins[which], UDM_SETRANGE, 0,
-                        MAKELONG(static_cast<short>(kAdjustMax), static_cast<short>(kAdjustMin)));
-    SetDlgItemInt(page, edits[which], static_cast<UINT>(pair.chosen[which]), TRUE);
-    enable(page, edits[which], active);
-    enable(page, spins[which], active);
+    // The arrow control only reports presses: its own position never moves.
+    SendDlgItemMessageA(page, spinOf(p, which), UDM_SETRANGE, 0, MAKELONG(100, 0));
+    SendDlgItemMessageA(page, spinOf(p, which), UDM_SETPOS, 0, MAKELONG(50, 0));
+    showValue(page, p, which);
+    enable(page, editOf(p, which), active);
+    enable(page, spinOf(p, which), active);
   }
   char text[80];
   TextWriter words(text, sizeof text);
-  if (active) {
-    words.number(pair.info.Item1).add(", ").number(pair.info.Item2).add(", ");
-    words.number(pair.info.Item3).add(", ").number(pair.info.Item4);
-  } else {
-    words.add("not reported");
-  }
+  model().writeReported(p, words);
   setText(page, IDC_PAIR_INFO(p), text);
 }
 
@@ -57,18 +65,49 @@ LONG apply(HWND page) {
   return outcome.result == HAL_OK ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
 }
 
-// An edit box of a pair changed (typed, or stepped by its spin control).
-bool control(HWND page, UINT message, WPARAM wParam, LPARAM) {
-  if (message != WM_COMMAND || HIWORD(wParam) != EN_CHANGE) return false;
-  int id = LOWORD(wParam);
-  for (int p = 0; p < 2; ++p) {
-    int which = id == IDC_PAIR_FIRST(p) ? 0 : (id == IDC_PAIR_SECOND(p) ? 1 : -1);
-    if (which < 0) continue;
-    BOOL read = FALSE;
-    LONG value = static_cast<LONG>(GetDlgItemInt(page, id, &read, TRUE));
-    if (read) model().setValue(p, which, value);
-    markChanged(page);
-    return true;
+// The page's line says which text is not a number while one is not.
+void edit(HWND page) {
+  edited(page);
+  char text[160];
+  TextWriter words(text, sizeof text);
+  model().writeUnreadable(words);
+  if (words.length()) showResult(page, text);
+}
+
+bool typed(HWND page, int id) {
+  for (int p = 0; p < 2; ++p)
+    for (int which = 0; which < 2; ++which) {
+      if (id != editOf(p, which)) continue;
+      char text[32] = {};
+      GetDlgItemTextA(page, id, text, sizeof text);
+      model().enterText(p, which, text);
+      edit(page);
+      return true;
+    }
+  return false;
+}
+
+bool stepped(HWND page, const NMUPDOWN& press) {
+  int id = static_cast<int>(press.hdr.idFrom);
+  for (int p = 0; p < 2; ++p)
+    for (int which = 0; which < 2; ++which) {
+      if (id != spinOf(p, which)) continue;
+      model().step(p, which, press.iDelta > 0 ? 1 : -1);
+      filling = true;
+      showValue(page, p, which);
+      filling = false;
+      edit(page);
+      SetWindowLongA(page, DWL_MSGRESULT, TRUE);  // the control keeps its own position
+      return true;
+    }
+  return false;
+}
+
+bool control(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) return typed(page, LOWORD(wParam));
+  if (message == WM_NOTIFY) {
+    const NMUPDOWN* press = reinterpret_cast<const NMUPDOWN*>(lParam);
+    if (press->hdr.code == UDN_DELTAPOS) return stepped(page, *press);
   }
   return false;
 }

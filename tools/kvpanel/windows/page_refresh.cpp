@@ -1,5 +1,5 @@
 // The Refresh rate page: the offered rates, the stored choice, the rate in
-// effect, and Reset.
+// effect, and Reset (a pending change like a chosen rate).
 #include "controls.h"
 #include "names.h"
 #include "panel.h"
@@ -12,15 +12,7 @@ namespace {
 RefreshModel& model() { return panel.refresh; }
 bool stale() { return model().stale(panel.session); }
 void load() { model().load(panel.session); }
-bool changed() { return model().changed(); }
-
-void setRate(HWND page, int id, LONG rate, bool known) {
-  char text[32];
-  TextWriter words(text, sizeof text);
-  if (known) writeRate(words, rate);
-  else words.add("not reported");
-  setText(page, id, text);
-}
+bool changed() { return model().loadedFor(panel.session) && model().changed(); }
 
 void fill(HWND page) {
   const RefreshModel& m = model();
@@ -36,9 +28,14 @@ void fill(HWND page) {
   TextWriter words(text, sizeof text);
   writeMode(words, m.mode().width, m.mode().height, m.mode().bitsPerPixel);
   setText(page, IDC_RATE_MODE, text);
-  bool stored = m.rateResult() == HAL_OK || m.rateResult() == HAL_SAFE_MODE;
-  setRate(page, IDC_STORED, m.storedChoice(), stored);
-  setRate(page, IDC_RATE_IN_EFFECT, m.inEffect(), m.rateResult() == HAL_OK);
+  char stored[96];
+  TextWriter storedWords(stored, sizeof stored);
+  m.writeStored(storedWords);
+  setText(page, IDC_STORED, stored);
+  char inEffect[64];
+  TextWriter inEffectWords(inEffect, sizeof inEffect);
+  m.writeInEffect(inEffectWords);
+  setText(page, IDC_RATE_IN_EFFECT, inEffect);
   setText(page, IDC_RATE_NOTE, m.note());
   enable(page, IDC_RATES, m.canChoose());
   enable(page, IDC_RATE_RESET, m.canReset());
@@ -55,14 +52,16 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return false;
   if (LOWORD(wParam) == IDC_RATES && HIWORD(wParam) == CBN_SELCHANGE) {
     model().choose(selectedChoice(page, IDC_RATES, false));
-    markChanged(page);
+    edited(page);
     return true;
   }
   if (LOWORD(wParam) == IDC_RATE_RESET && HIWORD(wParam) == BN_CLICKED) {
-    if (!startChange()) return true;
-    settleAction(page, model().reset(panel.session));
-    finishChange();
-    reloadIfShown(page);
+    model().requestReset();
+    filling = true;
+    selectChoice(page, IDC_RATES, false, model().chosenIndex());
+    filling = false;
+    edited(page);
+    if (model().resetPending()) showResult(page, model().resetPendingText());
     return true;
   }
   return false;

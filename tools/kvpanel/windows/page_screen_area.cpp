@@ -12,7 +12,7 @@ namespace {
 ScreenAreaModel& model() { return panel.screenArea; }
 bool stale() { return model().stale(panel.session); }
 void load() { model().load(panel.session); }
-bool changed() { return model().changed(); }
+bool changed() { return model().loadedFor(panel.session) && model().changed(); }
 
 const int kPanButtons[] = {IDC_PAN_LEFT, IDC_PAN_RIGHT, IDC_PAN_UP, IDC_PAN_DOWN};
 
@@ -66,7 +66,7 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM) {
     return false;
   }
   showOrigin(page);
-  markChanged(page);
+  edited(page);
   return true;
 }
 

@@ -1,4 +1,6 @@
-// The Settings page: resolution slider, colour list, the mode in effect.
+// The Settings page: resolution slider, colour list with a sample of the
+// chosen depth, the mode in effect. The slider's group has the name the
+// system gives it: "Desktop area" on Windows 95, "Screen area" on 98.
 #include "controls.h"
 #include "names.h"
 #include "panel.h"
@@ -11,7 +13,7 @@ namespace {
 SettingsModel& model() { return panel.settings; }
 bool stale() { return model().stale(panel.session); }
 void load() { model().load(panel.session); }
-bool changed() { return model().changed(); }
+bool changed() { return model().loadedFor(panel.session) && model().changed(); }
 
 void showChoice(HWND page) {
   Mode chosen = model().chosen();
@@ -22,6 +24,14 @@ void showChoice(HWND page) {
   setText(page, IDC_RESOLUTION_TEXT, model().canChoose() ? text : "");
   setTrackbarPosition(page, IDC_RESOLUTION, model().sliderPosition());
   selectChoice(page, IDC_DEPTH, false, model().depthIndex());
+  InvalidateRect(GetDlgItem(page, IDC_SAMPLE), nullptr, TRUE);
+}
+
+bool onWindows95() {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS &&
+         version.dwMajorVersion == 4 && version.dwMinorVersion == 0;
 }
 
 void fill(HWND page) {
@@ -43,6 +53,7 @@ void fill(HWND page) {
   setText(page, IDC_MODE_IN_EFFECT, text);
   enable(page, IDC_RESOLUTION, m.canChoose());
   enable(page, IDC_DEPTH, m.canChoose());
+  setText(page, IDC_SETTINGS_NOTE, m.note());
   showChoice(page);
 }
 
@@ -54,6 +65,10 @@ LONG apply(HWND page) {
 }
 
 bool control(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    if (onWindows95()) setText(page, IDC_AREA_GROUP, "&Desktop area");
+    return true;
+  }
   if (message == WM_HSCROLL && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_RESOLUTION) {
     model().moveSlider(trackbarPosition(page, IDC_RESOLUTION));
   } else if (message == WM_COMMAND && LOWORD(wParam) == IDC_DEPTH && HIWORD(wParam) == CBN_SELCHANGE) {
@@ -64,7 +79,7 @@ bool control(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   filling = true;
   showChoice(page);
   filling = false;
-  markChanged(page);
+  edited(page);
   return true;
 }
 

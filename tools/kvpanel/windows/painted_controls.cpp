@@ -1,6 +1,7 @@
-// The two controls the pages paint themselves: the pan pad of the Screen
-// area page (the desktop with the chosen viewport on it; the arrow keys pan)
-// and the gamma curves of the Colour page. Both draw the models as they
+// The controls the pages paint themselves: the pan pad of the Viewport page
+// (the desktop with the chosen viewport on it; the arrow keys pan), the
+// colour sample of the Settings page (a spectrum in the chosen depth's
+// steps) and the gamma curves of the Colour page. Both draw the models as they
 // stand and use the system's colours.
 #include "panel.h"
 #include "resource.h"
@@ -11,6 +12,7 @@ namespace {
 
 const char kPanClass[] = "KVPanelPan";
 const char kCurvesClass[] = "KVPanelCurves";
+const char kSampleClass[] = "KVPanelSample";
 
 LONG scaled(LONG value, LONG from, LONG to) { return from > 0 ? value * to / from : 0; }
 
@@ -92,16 +94,16 @@ void paintCurves(HWND control, HDC dc) {
   RECT area;
   GetClientRect(control, &area);
   FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  const ColourModel& model = panel.colour;
+  if (!model.supported()) return;  // no ramp was read: no curves to draw
   LONG width = area.right - 1, height = area.bottom - 1;
   HPEN grid = CreatePen(PS_DOT, 1, GetSysColor(COLOR_GRAYTEXT));
   HGDIOBJ previous = SelectObject(dc, grid);
   MoveToEx(dc, 0, height, nullptr);
   LineTo(dc, width, 0);
-  const ColourModel& model = panel.colour;
   const COLORREF colours[kChannels] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
-  bool active = model.supported();
   for (int c = 0; c < kChannels; ++c) {
-    HPEN pen = CreatePen(PS_SOLID, 1, active ? colours[c] : GetSysColor(COLOR_GRAYTEXT));
+    HPEN pen = CreatePen(PS_SOLID, 1, colours[c]);
     SelectObject(dc, pen);
     DeleteObject(grid);
     grid = pen;
@@ -128,6 +130,62 @@ LRESULT CALLBACK curvesProcedure(HWND control, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(control, message, wParam, lParam);
 }
 
+// One channel, 0 to 255, cut to the steps `bits` bits give.
+int quantize(int value, int bits) {
+  if (bits >= 8) return value;
+  int steps = (1 << bits) - 1;
+  return (value * steps + 127) / 255 * 255 / steps;
+}
+
+// The spectrum at `x` of `width`: red, yellow, green, cyan, blue, magenta.
+COLORREF spectrum(LONG x, LONG width, DWORD bitsPerPixel) {
+  int position = width > 1 ? static_cast<int>(x * 1530 / (width - 1)) : 0;
+  int part = position / 255, within = position % 255;
+  int r = 0, g = 0, b = 0;
+  switch (part) {
+    case 0: r = 255, g = within; break;
+    case 1: r = 255 - within, g = 255; break;
+    case 2: g = 255, b = within; break;
+    case 3: g = 255 - within, b = 255; break;
+    case 4: r = within, b = 255; break;
+    default: r = 255, b = 255 - within; break;
+  }
+  int red = 8, green = 8, blue = 8;
+  if (bitsPerPixel <= 1) red = green = blue = 1;
+  else if (bitsPerPixel <= 4) red = green = blue = 1;
+  else if (bitsPerPixel <= 8) red = 3, green = 3, blue = 2;
+  else if (bitsPerPixel <= 15) red = green = blue = 5;
+  else if (bitsPerPixel <= 16) red = 5, green = 6, blue = 5;
+  return RGB(quantize(r, red), quantize(g, green), quantize(b, blue));
+}
+
+void paintSample(HWND control, HDC dc) {
+  RECT area;
+  GetClientRect(control, &area);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+  if (!panel.settings.canChoose() || !IsWindowEnabled(control)) return;
+  DWORD depth = panel.settings.chosen().bitsPerPixel;
+  for (LONG x = 0; x < area.right; ++x) {
+    HPEN pen = CreatePen(PS_SOLID, 1, spectrum(x, area.right, depth));
+    HGDIOBJ previous = SelectObject(dc, pen);
+    MoveToEx(dc, x, 0, nullptr);
+    LineTo(dc, x, area.bottom);
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+  }
+}
+
+LRESULT CALLBACK sampleProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(control, &paint);
+    paintSample(control, dc);
+    EndPaint(control, &paint);
+    return 0;
+  }
+  return DefWindowProcA(control, message, wParam, lParam);
+}
+
 bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
   WNDCLASSA type = {};
   type.style = CS_HREDRAW | CS_VREDRAW;
@@ -141,7 +199,8 @@ bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
 }  // namespace
 
 bool registerPaintedControls(HINSTANCE instance) {
-  return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, curvesProcedure);
+  return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, curvesProcedure) &&
+         registerClass(instance, kSampleClass, sampleProcedure);
 }
 
 void unregisterPaintedControls(HINSTANCE instance) {

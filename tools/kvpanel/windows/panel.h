@@ -59,6 +59,12 @@ INT_PTR CALLBACK pageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
 void markChanged(HWND page);
 // The page's result line.
 void showResult(HWND page, const char* text);
+// The user changed something on the page: the last result no longer holds,
+// and the Apply button follows the page's changes.
+void edited(HWND page);
+// Before another device is shown: true when no page holds pending changes,
+// or the user agrees to drop them.
+bool confirmDropPending(HWND page, const char* device);
 // Settles a change that Apply made: asks to keep it (restoring otherwise),
 // offers a restart when Windows needs one, says the outcome in words.
 // Returns the PSN_APPLY answer.
@@ -68,7 +74,7 @@ LONG settleChange(HWND page, const Outcome& outcome, Outcome (*restore)());
 // settings meanwhile): false from startChange when it cannot be made.
 bool startChange();
 void finishChange();
-// Says an immediate action's outcome (Reset) and offers a restart when needed.
+// Says an outcome that needs no confirmation and offers a restart when needed.
 void settleAction(HWND page, const Outcome& outcome);
 // Reloads the page from the library when it is stale and showing.
 void reloadIfShown(HWND page);

@@ -26,6 +26,9 @@
 #define IDC_RESOLUTION_TEXT 1021
 #define IDC_DEPTH 1022
 #define IDC_MODE_IN_EFFECT 1023
+#define IDC_AREA_GROUP 1024
+#define IDC_SAMPLE 1025
+#define IDC_SETTINGS_NOTE 1026
 
 // Refresh rate.
 #define IDC_RATES 1030
@@ -56,13 +59,13 @@
 #define IDC_PAIR_INFO(p) (1056 + 5 * (p))
 #define IDC_MONITOR_NOTE 1062
 
-// Colour: channel c (0 to 2) uses IDC_GAMMA(c) to IDC_BRIGHTNESS_TEXT(c).
+// Colour: the sliders show the channel chosen in IDC_CHANNEL.
 #define IDC_CURVES 1070
-#define IDC_LINKED 1071
-#define IDC_GAMMA(c) (1072 + 4 * (c))
-#define IDC_GAMMA_TEXT(c) (1073 + 4 * (c))
-#define IDC_BRIGHTNESS(c) (1074 + 4 * (c))
-#define IDC_BRIGHTNESS_TEXT(c) (1075 + 4 * (c))
+#define IDC_CHANNEL 1071
+#define IDC_GAMMA 1072
+#define IDC_GAMMA_TEXT 1073
+#define IDC_BRIGHTNESS 1074
+#define IDC_BRIGHTNESS_TEXT 1075
 #define IDC_GAMMA_RESET 1084
 #define IDC_GAMMA_NOTE 1085
 

@@ -76,10 +76,41 @@ void checkTabOrder(HWND sheet) {
       ids({IDC_RATES, IDC_RATE_RESET}),
       ids({IDC_SIZES, IDC_PAN, IDC_PAN_LEFT, IDC_PAN_UP, IDC_PAN_DOWN, IDC_PAN_RIGHT}),
       ids({IDC_PAIR_FIRST(0), IDC_PAIR_SECOND(0), IDC_PAIR_FIRST(1), IDC_PAIR_SECOND(1)}),
-      ids({IDC_LINKED, IDC_GAMMA_RESET, IDC_GAMMA(0), IDC_BRIGHTNESS(0), IDC_GAMMA(1), IDC_BRIGHTNESS(1),
-           IDC_GAMMA(2), IDC_BRIGHTNESS(2)}),
+      ids({IDC_GAMMA_RESET, IDC_CHANNEL, IDC_GAMMA, IDC_BRIGHTNESS}),
   };
   for (int i = 0; i < 6; ++i) CHECK_TEXT(orders[i].c_str(), tabOrder(showPage(sheet, i)).c_str());
+}
+
+// Every cell's text fits its column, and the columns fit the list.
+void checkColumnsFit(const PanelProcess& panel, HWND list, int columns) {
+  RECT area;
+  GetClientRect(list, &area);
+  int total = 0;
+  for (int c = 0; c < columns; ++c) {
+    int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0));
+    total += width;
+    for (int row = 0; row < listRows(list); ++row) {
+      std::string text = listCell(panel, list, row, c);
+      int needed = listTextWidth(panel, list, text);
+      if (needed + 6 > width) printf("    column %d (%d px) cuts \"%s\" (%d px)\n", c, width, text.c_str(), needed);
+      CHECK(needed + 6 <= width);
+    }
+  }
+  CHECK(total <= area.right);
+}
+
+// The list shows whole rows: below its header, the rows a page holds fill
+// the list exactly (a part-row would leave a remainder).
+void checkWholeRows(HWND list) {
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  RECT area, top;
+  GetClientRect(list, &area);
+  GetWindowRect(header, &top);
+  int rows = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  int below = area.bottom - (top.bottom - top.top);
+  int rowHeight = rows > 0 ? below / rows : 0;
+  printf("    list: %d px below the header, %d rows of %d px\n", below, rows, rowHeight);
+  CHECK(rows > 0 && below == rows * rowHeight);
 }
 
 void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots* shots) {
@@ -87,16 +118,21 @@ void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   HWND devices = GetDlgItem(page, IDC_DEVICES);
   CHECK_U32(2, listRows(devices));
   CHECK_TEXT("\\\\.\\Display1", listCell(panel, devices, 0, 0).c_str());
-  CHECK_TEXT("escape 8889", listCell(panel, devices, 0, 2).c_str());
-  CHECK_TEXT("yes", listCell(panel, devices, 0, 4).c_str());
+  CHECK_TEXT("primary", listCell(panel, devices, 0, 2).c_str());
   CHECK_TEXT("\\\\.\\Display2", listCell(panel, devices, 1, 0).c_str());
-  CHECK_TEXT("escape 8888", listCell(panel, devices, 1, 2).c_str());
-  CHECK_TEXT("no", listCell(panel, devices, 1, 4).c_str());
+  CHECK_TEXT("Reference Display Adapter (Secondary)", listCell(panel, devices, 1, 1).c_str());
+  CHECK_TEXT("attached", listCell(panel, devices, 1, 2).c_str());
+  checkColumnsFit(panel, devices, 3);
+  checkWholeRows(devices);
   HWND facts = GetDlgItem(page, IDC_FACTS);
   CHECK(controlEnabled(page, IDC_FACTS));
-  CHECK_U32(18, listRows(facts));
-  CHECK(listCell(panel, facts, 0, 1) != "");
-  CHECK_TEXT("", controlText(page, IDC_FACTS_NOTE).c_str());
+  CHECK_U32(19, listRows(facts));
+  CHECK_TEXT("8889", listCell(panel, facts, 0, 1).c_str());
+  CHECK(listCell(panel, facts, 1, 1) != "");
+  checkColumnsFit(panel, facts, 2);
+  checkWholeRows(facts);
+  CHECK_TEXT("The driver does not say what its unnamed texts and numbers mean.",
+             controlText(page, IDC_FACTS_NOTE).c_str());
   if (shots) shootSheet(sheet, *shots, "adapter");
 }
 
@@ -141,27 +177,32 @@ void checkPages(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   page = showPage(sheet, kScreenArea);
   CHECK(controlEnabled(page, IDC_SIZES));
   CHECK(SendDlgItemMessageA(page, IDC_SIZES, LB_GETCOUNT, 0, 0) > 0);
-  if (shots) shootSheet(sheet, *shots, "screen-area");
+  if (shots) shootSheet(sheet, *shots, "viewport");
   page = showPage(sheet, kMonitor);
   for (int p = 0; p < 2; ++p) CHECK(controlEnabled(page, IDC_PAIR_FIRST(p)));
   if (shots) shootSheet(sheet, *shots, "monitor");
   page = showPage(sheet, kColour);
-  for (int c = 0; c < 3; ++c) {
-    CHECK(controlEnabled(page, IDC_GAMMA(c)));
-    CHECK_U32(100, trackbarValue(page, IDC_GAMMA(c), TBM_GETPOS));
-    CHECK_U32(-50, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETRANGEMIN));
-    CHECK_U32(50, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETRANGEMAX));
-    CHECK_U32(0, trackbarValue(page, IDC_BRIGHTNESS(c), TBM_GETPOS));
-    checkThumbCentred(panel, page, IDC_BRIGHTNESS(c));
+  // The channels start linked; each one shows the identity ramp.
+  CHECK_TEXT("All three (linked)", comboItem(page, IDC_CHANNEL, comboSelection(page, IDC_CHANNEL)).c_str());
+  for (int choice = 0; choice < 4; ++choice) {
+    chooseCombo(page, IDC_CHANNEL, choice);
+    CHECK(controlEnabled(page, IDC_GAMMA));
+    CHECK_U32(100, trackbarValue(page, IDC_GAMMA, TBM_GETPOS));
+    CHECK_U32(-50, trackbarValue(page, IDC_BRIGHTNESS, TBM_GETRANGEMIN));
+    CHECK_U32(50, trackbarValue(page, IDC_BRIGHTNESS, TBM_GETRANGEMAX));
+    CHECK_U32(0, trackbarValue(page, IDC_BRIGHTNESS, TBM_GETPOS));
   }
+  chooseCombo(page, IDC_CHANNEL, 0);
+  CHECK(!applyEnabled(sheet));
+  checkThumbCentred(panel, page, IDC_BRIGHTNESS);
   if (shots) shootSheet(sheet, *shots, "colour");
 }
 
 // Gamma of the first channel moved and applied: said at once, no dialog.
 void checkGamma(HWND sheet) {
   HWND page = showPage(sheet, kColour);
-  moveTrackbar(page, IDC_GAMMA(0), 150);
-  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT(0)).c_str());
+  moveTrackbar(page, IDC_GAMMA, 150);
+  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT).c_str());
   CHECK(applyEnabled(sheet));
   click(sheet, kApplyButton);
   Sleep(500);
@@ -218,13 +259,18 @@ void checkMonitorSet(HWND sheet) {
   CHECK_TEXT(after.c_str(), controlText(page, IDC_PAIR_FIRST(0)).c_str());
 }
 
+// Reset waits for Apply, which then does it.
 void checkRefreshReset(HWND sheet) {
   HWND page = showPage(sheet, kRefresh);
   click(page, IDC_RATE_RESET);
+  CHECK_STARTS("Reset is pending: Apply or OK removes", controlText(page, IDC_RESULT));
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
   Sleep(500);
   std::string result = controlText(page, IDC_RESULT);
   printf("    reset: %s\n", result.c_str());
-  CHECK_STARTS("The stored monitor geometry of this mode was removed and ", result);
+  CHECK_STARTS("Reset removed the monitor geometry stored for this mode and applied ", result);
+  CHECK(!applyEnabled(sheet));
 }
 
 }  // namespace
@@ -291,7 +337,7 @@ WINE_CASE(machine_presets, "<kvpanel_machine exe> <machine folders>") {
     const char* firstDevice;
     const char* kind;
   } presets[] = {
-      {"win95", "Settings of Display (", 1, "Display", "escape 8889"},
+      {"win95", "Settings of Display (", 1, "Display", "8889"},
       {"nodriver", "The display driver does not answer KVHAL.", 2, "\\\\.\\Display1", "none"},
   };
   for (const Preset& preset : presets) {
@@ -303,7 +349,7 @@ WINE_CASE(machine_presets, "<kvpanel_machine exe> <machine folders>") {
     HWND devices = GetDlgItem(showPage(sheet, kAdapter), IDC_DEVICES);
     CHECK_U32(preset.devices, listRows(devices));
     CHECK_TEXT(preset.firstDevice, listCell(panel, devices, 0, 0).c_str());
-    CHECK_TEXT(preset.kind, listCell(panel, devices, 0, 2).c_str());
+    CHECK_TEXT(preset.kind, listCell(panel, GetDlgItem(showPage(sheet, kAdapter), IDC_FACTS), 0, 1).c_str());
     clickLater(sheet, IDCANCEL);
     CHECK_U32(0, panel.wait(15000));
   }
@@ -317,13 +363,38 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
   HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
   if (!sheet) return;
   checkBanners(sheet, kFailSafeBanner);
-  HWND page = showPage(sheet, kRefresh);
+  HWND page = showPage(sheet, kColour);
+  CHECK(!controlEnabled(page, IDC_GAMMA));
+  CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT).c_str());  // nothing was read
+  CHECK_TEXT("The gamma ramp is not read in fail-safe boot, and it cannot be changed.",
+             controlText(page, IDC_GAMMA_NOTE).c_str());
+  page = showPage(sheet, kMonitor);
+  for (int p = 0; p < 2; ++p) {
+    CHECK_TEXT("", controlText(page, IDC_PAIR_FIRST(p)).c_str());
+    CHECK_TEXT("not read in fail-safe boot", controlText(page, IDC_PAIR_INFO(p)).c_str());
+  }
+  // Reset, applied: the stored rates are cleared, and the page says so
+  // instead of the rate the system's settings still name.
+  page = showPage(sheet, kRefresh);
   CHECK(!controlEnabled(page, IDC_RATES));
-  page = showPage(sheet, kColour);
-  CHECK(!controlEnabled(page, IDC_GAMMA(0)));
+  CHECK_TEXT("75 Hz", controlText(page, IDC_STORED).c_str());
+  CHECK_TEXT("not read in fail-safe boot", controlText(page, IDC_RATE_IN_EFFECT).c_str());
+  click(page, IDC_RATE_RESET);
+  CHECK_STARTS("Reset is pending: Apply or OK clears the stored refresh rates", controlText(page, IDC_RESULT));
+  clickLater(sheet, kApplyButton);
+  HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 10000, sheet);
+  CHECK(box != nullptr);
+  if (!box) return;
+  CHECK_STARTS("The stored refresh rates and monitor geometry were cleared.", controlText(box, 0xFFFF));
+  clickLater(box, IDNO);  // no restart
+  CHECK(waitUntilGone(box, 5000));
+  Sleep(500);
+  CHECK_TEXT("cleared by Reset (Adapter default once Windows restarts)", controlText(page, IDC_STORED).c_str());
+  CHECK(!applyEnabled(sheet));
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
   CHECK_TEXT("1024x768x16 75 Hz", modeInEffect(folder, 0).c_str());
+  CHECK_CONTAINS(section(registryOf(folder), std::string(kDriverKey) + "\\Default"), "\"RefreshRate\"=\"0\"\r\n");
 }
 
 namespace panel_test {
@@ -401,4 +472,307 @@ WINE_CASE(machine_refused, "<kvpanel_machine exe> <machine folders>") {
   // Besides the last display opened, which every session records.
   CHECK(contains(registryAfter, "\"LastDisplayNode\"="));
   CHECK(withoutSoftwareKeys(registryAfter) == withoutSoftwareKeys(expected));
+}
+
+namespace panel_test {
+namespace {
+
+// The other window of the panel titled like the sheet: a message box over it.
+HWND waitForBox(const PanelProcess& panel, HWND sheet) {
+  HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 10000, sheet);
+  CHECK(box != nullptr);
+  return box;
+}
+
+void typeInto(HWND page, int id, const char* text) {
+  SendMessageA(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  Sleep(100);
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// Pending changes on the Monitor and Colour pages, then a resolution that is
+// not kept: the mode comes back and nothing else does; the other pages'
+// changes are applied. While the dialog asks, the page says the new mode is
+// in effect; a later edit clears the line that said a change was kept.
+WINE_CASE(machine_keep_no, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_keep_no <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND monitor = showPage(sheet, kMonitor);
+  std::string before = controlText(monitor, IDC_PAIR_FIRST(0));
+  pressKey(GetDlgItem(monitor, IDC_PAIR_FIRST(0)), VK_UP);
+  pressKey(GetDlgItem(monitor, IDC_PAIR_FIRST(0)), VK_UP);
+  std::string raised = std::to_string(atol(before.c_str()) + 2);
+  CHECK_TEXT(raised.c_str(), controlText(monitor, IDC_PAIR_FIRST(0)).c_str());
+  HWND colour = showPage(sheet, kColour);
+  moveTrackbar(colour, IDC_GAMMA, 130);
+  HWND settings = showPage(sheet, kSettings);
+  LONG position = trackbarValue(settings, IDC_RESOLUTION, TBM_GETPOS);
+  moveTrackbar(settings, IDC_RESOLUTION, position - 1);
+  CHECK_TEXT("800 by 600 pixels", controlText(settings, IDC_RESOLUTION_TEXT).c_str());
+  clickLater(sheet, kApplyButton);
+  HWND keep = waitForDialog(panel, KVPANEL_KEEP_TITLE, 10000);
+  CHECK(keep != nullptr);
+  if (!keep) return;
+  CHECK_TEXT("800 by 600, High Colour (16 bit)", controlText(settings, IDC_MODE_IN_EFFECT).c_str());
+  clickLater(keep, IDNO);
+  CHECK(waitUntilGone(keep, 5000));
+  Sleep(800);
+  CHECK_TEXT("The previous settings were restored: 1024 by 768, High Colour (16 bit).",
+             controlText(settings, IDC_RESULT).c_str());
+  CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(settings, IDC_MODE_IN_EFFECT).c_str());
+  CHECK(!applyEnabled(sheet));
+  monitor = showPage(sheet, kMonitor);
+  CHECK_TEXT(raised.c_str(), controlText(monitor, IDC_PAIR_FIRST(0)).c_str());
+  CHECK_TEXT("The monitor adjustments were set.", controlText(monitor, IDC_RESULT).c_str());
+  colour = showPage(sheet, kColour);
+  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT).c_str());
+  CHECK_TEXT("The new gamma ramp is in effect.", controlText(colour, IDC_RESULT).c_str());
+  chooseCombo(colour, IDC_CHANNEL, 3);  // the blue channel, linked with the others
+  CHECK_TEXT("1.30", controlText(colour, IDC_GAMMA_TEXT).c_str());
+  CHECK(!applyEnabled(sheet));
+
+  HWND refresh = showPage(sheet, kRefresh);
+  chooseCombo(refresh, IDC_RATES, 4);
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept.", controlText(refresh, IDC_RESULT).c_str());
+  chooseCombo(refresh, IDC_RATES, 2);
+  CHECK_TEXT("", controlText(refresh, IDC_RESULT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK_TEXT("1024x768x16 85 Hz", modeInEffect(folder, 0).c_str());
+}
+
+// The keyboard alone: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp turn
+// the pages; after Apply and the keep-or-restore dialog the focus is back
+// on the slider, Tab moves on and Esc closes the sheet.
+WINE_CASE(machine_keyboard, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_keyboard <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  bringToFront(sheet);
+  CHECK_U32(kAdapter, shownPage(sheet));
+  typeKey(VK_TAB, {VK_CONTROL});
+  CHECK_U32(kSettings, shownPage(sheet));
+  typeKey(VK_TAB, {VK_CONTROL});
+  CHECK_U32(kRefresh, shownPage(sheet));
+  typeKey(VK_TAB, {VK_CONTROL, VK_SHIFT});
+  CHECK_U32(kSettings, shownPage(sheet));
+  typeKey(VK_NEXT, {VK_CONTROL});
+  CHECK_U32(kRefresh, shownPage(sheet));
+  typeKey(VK_PRIOR, {VK_CONTROL});
+  CHECK_U32(kSettings, shownPage(sheet));
+  typeKey(VK_PRIOR, {VK_CONTROL});
+  CHECK_U32(kAdapter, shownPage(sheet));
+  typeKey(VK_PRIOR, {VK_CONTROL});
+  CHECK_U32(kColour, shownPage(sheet));
+  typeKey(VK_NEXT, {VK_CONTROL});
+  typeKey(VK_NEXT, {VK_CONTROL});
+  HWND page = currentPage(sheet);
+  CHECK_U32(kSettings, shownPage(sheet));
+  HWND slider = GetDlgItem(page, IDC_RESOLUTION);
+  typeKey('D', {VK_MENU});
+  CHECK(focusOf(sheet) == slider);
+  typeKey(VK_LEFT);
+  CHECK_TEXT("800 by 600 pixels", controlText(page, IDC_RESOLUTION_TEXT).c_str());
+  typeKey('A', {VK_MENU});
+  HWND keep = waitForDialog(panel, KVPANEL_KEEP_TITLE, 10000);
+  CHECK(keep != nullptr);
+  if (!keep) return;
+  typeKey('Y', {VK_MENU});
+  CHECK(waitUntilGone(keep, 5000));
+  Sleep(800);
+  CHECK_TEXT("The new settings are kept.", controlText(page, IDC_RESULT).c_str());
+  CHECK(focusOf(sheet) == slider);
+  typeKey(VK_TAB);
+  CHECK(focusOf(sheet) == GetDlgItem(page, IDC_DEPTH));
+  typeKey(VK_ESCAPE);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK_TEXT("800x600x16 75 Hz", modeInEffect(folder, 0).c_str());
+}
+
+// The geometry values take the library's 32-bit numbers; a value stepped
+// up moves from where it is, the other stays; text that is no number is
+// refused on the page and by Apply.
+WINE_CASE(machine_monitor, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_monitor <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND page = showPage(sheet, kMonitor);
+  std::string second = controlText(page, IDC_PAIR_SECOND(0));
+  typeInto(page, IDC_PAIR_FIRST(0), "99999");
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("The monitor adjustments were set.", controlText(page, IDC_RESULT).c_str());
+  CHECK_TEXT("99999", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  pressKey(GetDlgItem(page, IDC_PAIR_FIRST(0)), VK_UP);
+  CHECK_TEXT("100000", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  CHECK_TEXT(second.c_str(), controlText(page, IDC_PAIR_SECOND(0)).c_str());
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT("100000", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  typeInto(page, IDC_PAIR_SECOND(1), "abc");
+  const char kNotANumber[] = "Geometry pair B, value 2 is not a whole number from -2147483648 to 2147483647.";
+  CHECK_TEXT(kNotANumber, controlText(page, IDC_RESULT).c_str());
+  CHECK(applyEnabled(sheet));
+  click(sheet, kApplyButton);
+  Sleep(500);
+  CHECK_TEXT((std::string(kNotANumber) + " Nothing was set.").c_str(), controlText(page, IDC_RESULT).c_str());
+  CHECK(applyEnabled(sheet));
+  CHECK_TEXT("abc", controlText(page, IDC_PAIR_SECOND(1)).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  nlohmann::json saved = nlohmann::json::parse(fileText(folder + "\\machine.json"), nullptr, false);
+  CHECK(saved.is_object() && saved["displays"][0]["driver"]["state"]["adjustA"]["first"] == 100000);
+}
+
+// Reset waits for Apply: with Cancel, the stored geometry and the gamma ramp
+// stay as they were.
+WINE_CASE(machine_reset_cancel, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_reset_cancel <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  {
+    PanelProcess panel;
+    HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+    if (!sheet) return;
+    HWND page = showPage(sheet, kMonitor);
+    typeInto(page, IDC_PAIR_FIRST(0), "5");
+    typeInto(page, IDC_PAIR_SECOND(0), "6");
+    page = showPage(sheet, kColour);
+    moveTrackbar(page, IDC_GAMMA, 150);
+    clickLater(sheet, IDOK);
+    CHECK_U32(0, panel.wait(15000));
+  }
+  std::string stored = registryOf(folder);
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND page = showPage(sheet, kRefresh);
+  click(page, IDC_RATE_RESET);
+  CHECK_STARTS("Reset is pending", controlText(page, IDC_RESULT));
+  CHECK(applyEnabled(sheet));
+  page = showPage(sheet, kColour);
+  CHECK_TEXT("1.50", controlText(page, IDC_GAMMA_TEXT).c_str());
+  click(page, IDC_GAMMA_RESET);
+  CHECK_TEXT("1.00", controlText(page, IDC_GAMMA_TEXT).c_str());
+  CHECK_STARTS("Reset is pending", controlText(page, IDC_RESULT));
+  page = showPage(sheet, kMonitor);
+  CHECK_TEXT("5", controlText(page, IDC_PAIR_FIRST(0)).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+  CHECK(withoutSoftwareKeys(registryOf(folder)) == withoutSoftwareKeys(stored));
+  PanelProcess again;
+  sheet = startPanel(again, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  CHECK_TEXT("1.50", controlText(showPage(sheet, kColour), IDC_GAMMA_TEXT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, again.wait(15000));
+}
+
+// The second display, a kind-1 adapter: switching to it with a pending
+// change asks first; Optimal says what it came to.
+WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_display2 <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND monitor = showPage(sheet, kMonitor);
+  typeInto(monitor, IDC_PAIR_FIRST(1), "12");
+  HWND adapter = showPage(sheet, kAdapter);
+  HWND devices = GetDlgItem(adapter, IDC_DEVICES);
+  selectListRowLater(panel, devices, 1);
+  HWND box = waitForBox(panel, sheet);
+  if (!box) return;
+  CHECK_STARTS("Some pages hold changes that were not applied. Show \\\\.\\Display2 instead", controlText(box, 0xFFFF));
+  clickLater(box, IDNO);
+  CHECK(waitUntilGone(box, 5000));
+  Sleep(300);
+  CHECK_STARTS(kPrimaryBanner, controlText(adapter, IDC_BANNER));
+  CHECK_TEXT("12", controlText(showPage(sheet, kMonitor), IDC_PAIR_FIRST(1)).c_str());
+  adapter = showPage(sheet, kAdapter);
+  selectListRowLater(panel, devices, 1);
+  box = waitForBox(panel, sheet);
+  if (!box) return;
+  clickLater(box, IDYES);
+  CHECK(waitUntilGone(box, 5000));
+  Sleep(300);
+  CHECK_STARTS("Settings of \\\\.\\Display2", controlText(adapter, IDC_BANNER));
+  CHECK(!applyEnabled(sheet));
+  HWND refresh = showPage(sheet, kRefresh);
+  CHECK_TEXT("Optimal", comboItem(refresh, IDC_RATES, 1).c_str());
+  chooseCombo(refresh, IDC_RATES, 1);
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept. Optimal: 60 Hz on this adapter.", controlText(refresh, IDC_RESULT).c_str());
+  CHECK_TEXT("60 Hz", controlText(refresh, IDC_RATE_IN_EFFECT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+}
+
+namespace panel_test {
+namespace {
+
+// The system's font size for programs started from now on: 96 or 120 dots
+// per inch (Wine reads it when a program starts).
+bool setLogPixels(DWORD dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  bool set = RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+             ERROR_SUCCESS;
+  RegCloseKey(key);
+  return set;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// Large fonts (120 dpi) on a 640 by 480 screen: the whole sheet, with its
+// buttons, is on the screen, on every page; the screenshot is of the screen.
+WINE_CASE(machine_large_fonts, "<kvpanel_machine exe> <machine folders> [screenshot folder]") {
+  if (argc < 2) return SKIP("usage: machine_large_fonts <kvpanel_machine exe> <machine folders> [screenshot folder]");
+  std::string folder = machineFolder(argv[1], "default");
+  CHECK(setLogPixels(120));
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  setLogPixels(96);
+  if (!sheet) return;
+  RECT screen, frame;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  printf("    screen %ldx%ld\n", screen.right - screen.left, screen.bottom - screen.top);
+  CHECK_U32(640, screen.right - screen.left);
+  CHECK_U32(480, screen.bottom - screen.top);
+  for (int i = 0; i < 6; ++i) {
+    HWND page = showPage(sheet, i);
+    GetWindowRect(sheet, &frame);
+    printf("    %s: sheet %ld,%ld to %ld,%ld\n", kPageTitles[i], frame.left, frame.top, frame.right, frame.bottom);
+    CHECK(frame.left >= screen.left && frame.top >= screen.top);
+    CHECK(frame.right <= screen.right && frame.bottom <= screen.bottom);
+    // The fonts are the large ones: the sheet is wider than at 96 dpi.
+    CHECK(frame.right - frame.left > 480);
+    RECT ok;
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    CHECK(ok.bottom <= screen.bottom);
+    CHECK(page != nullptr);
+  }
+  showPage(sheet, kSettings);
+  if (argc > 2 && argv[2][0]) {
+    Shots shots{argv[2]};
+    SendMessageA(sheet, WM_NCACTIVATE, TRUE, 0);
+    Picture picture;
+    CHECK(capture(GetDesktopWindow(), picture));
+    CHECK(writePpm(picture, shots.folder + "\\large-fonts.ppm"));
+  }
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
 }

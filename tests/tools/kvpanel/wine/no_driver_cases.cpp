@@ -23,7 +23,7 @@ const char kNoDriver[] = "The display driver does not answer KVHAL.";
 const char kStartMode[] = "640x480x32";
 
 // Each page's mnemonics, with those of the sheet's buttons (Apply's "A").
-const char* const kPageMnemonics[] = {"DFA", "DCA", "RSA", "SPLUWRA", "FSIEA", "LERGBA"};
+const char* const kPageMnemonics[] = {"DFA", "SCA", "RSA", "SPLUWRA", "FSIEA", "ECGIA"};
 
 void checkEveryPageSaysTheDriverDoesNotAnswer(HWND sheet) {
   CHECK_U32(6, pageCount(sheet));
@@ -44,14 +44,14 @@ void checkAdapter(const PanelProcess& panel, HWND sheet, const Shots& shots) {
   CHECK_U32(1, listRows(devices));
   CHECK_TEXT("\\\\.\\DISPLAY1", listCell(panel, devices, 0, 0).c_str());
   CHECK_TEXT("Wine Adapter", listCell(panel, devices, 0, 1).c_str());
-  CHECK_TEXT("none", listCell(panel, devices, 0, 2).c_str());
-  CHECK_TEXT("yes", listCell(panel, devices, 0, 3).c_str());
-  CHECK_TEXT("yes", listCell(panel, devices, 0, 4).c_str());
+  CHECK_TEXT("primary", listCell(panel, devices, 0, 2).c_str());
   HWND facts = GetDlgItem(page, IDC_FACTS);
-  CHECK_U32(18, listRows(facts));
-  CHECK_TEXT("Description", listCell(panel, facts, 0, 0).c_str());
-  CHECK_TEXT("", listCell(panel, facts, 0, 1).c_str());
-  CHECK_TEXT("Memory (MB)", listCell(panel, facts, 1, 0).c_str());
+  CHECK_U32(19, listRows(facts));
+  CHECK_TEXT("Escape it answers", listCell(panel, facts, 0, 0).c_str());
+  CHECK_TEXT("none", listCell(panel, facts, 0, 1).c_str());
+  CHECK_TEXT("Description", listCell(panel, facts, 1, 0).c_str());
+  CHECK_TEXT("", listCell(panel, facts, 1, 1).c_str());
+  CHECK_TEXT("Memory (MB)", listCell(panel, facts, 2, 0).c_str());
   CHECK(!controlEnabled(page, IDC_FACTS));
   CHECK_TEXT(std::to_string(IDC_DEVICES).c_str(), tabOrder(page).c_str());  // the facts are disabled
   CHECK_TEXT("The driver does not answer: no driver facts.", controlText(page, IDC_FACTS_NOTE).c_str());
@@ -150,7 +150,7 @@ void checkScreenArea(HWND sheet, const Shots& shots) {
   CHECK_TEXT("640 by 480", controlText(page, IDC_VIEWPORT_TEXT).c_str());  // the mode's size
   CHECK_TEXT("not reported", controlText(page, IDC_ORIGIN_TEXT).c_str());
   CHECK_TEXT("The driver does not answer: the screen area cannot be changed.", controlText(page, IDC_AREA_NOTE).c_str());
-  shootSheet(sheet, shots, "screen-area");
+  shootSheet(sheet, shots, "viewport");
 }
 
 void checkMonitor(HWND sheet, const Shots& shots) {
@@ -170,13 +170,12 @@ void checkMonitor(HWND sheet, const Shots& shots) {
 
 void checkColour(HWND sheet, const Shots& shots) {
   HWND page = showPage(sheet, kColour);
-  for (int c = 0; c < 3; ++c) {
-    CHECK(!controlEnabled(page, IDC_GAMMA(c)));
-    CHECK(!controlEnabled(page, IDC_BRIGHTNESS(c)));
-    CHECK_TEXT("1.00", controlText(page, IDC_GAMMA_TEXT(c)).c_str());
-    CHECK_TEXT("0%", controlText(page, IDC_BRIGHTNESS_TEXT(c)).c_str());
-  }
-  CHECK(!controlEnabled(page, IDC_LINKED));
+  CHECK(!controlEnabled(page, IDC_GAMMA));
+  CHECK(!controlEnabled(page, IDC_BRIGHTNESS));
+  // Nothing was read, so no value is shown.
+  CHECK_TEXT("", controlText(page, IDC_GAMMA_TEXT).c_str());
+  CHECK_TEXT("", controlText(page, IDC_BRIGHTNESS_TEXT).c_str());
+  CHECK(!controlEnabled(page, IDC_CHANNEL));
   CHECK(!controlEnabled(page, IDC_GAMMA_RESET));
   CHECK_TEXT("The driver does not answer: the gamma ramp cannot be changed.", controlText(page, IDC_GAMMA_NOTE).c_str());
   shootSheet(sheet, shots, "colour");
@@ -268,4 +267,65 @@ WINE_CASE(unregistered, "<panel exe>") {
              controlText(box, 0xFFFF).c_str());
   clickLater(box, IDOK);
   CHECK_U32(2, panel.wait(15000));
+}
+
+namespace panel_test {
+namespace {
+
+typedef HRESULT(STDAPICALLTYPE* RegisterServer)();
+
+// The file the panel's class is registered with ("" when none).
+std::string registeredFile() {
+  char value[MAX_PATH] = {};
+  LONG size = sizeof value;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, "CLSID\\{4B5D1C80-2E63-4A7F-9B21-5C0D7E4A1101}\\InprocServer32", value,
+                     &size) != ERROR_SUCCESS)
+    return "";
+  return value;
+}
+
+// What regsvr32 does with the DLL at `path`.
+bool registerServer(const std::string& path) {
+  HMODULE dll = LoadLibraryA(path.c_str());
+  if (!dll) return false;
+  RegisterServer call = reinterpret_cast<RegisterServer>(reinterpret_cast<void*>(GetProcAddress(dll, "DllRegisterServer")));
+  bool done = call && call() == S_OK;
+  FreeLibrary(dll);
+  return done;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// The DLL deleted after it was registered: the panel names the file the
+// registration points to and what to do. The registration is put back.
+WINE_CASE(deleted_dll, "<panel exe>") {
+  if (argc < 1) return SKIP("usage: deleted_dll <panel exe>");
+  std::string original = registeredFile();
+  printf("    registered: %s\n", original.c_str());
+  CHECK(!original.empty());
+  if (original.empty()) return;
+  char folder[MAX_PATH] = {};
+  GetTempPathA(sizeof folder, folder);
+  std::string copy = std::string(folder) + "KVHalGone.dll";
+  CHECK(CopyFileA(original.c_str(), copy.c_str(), FALSE) != FALSE);
+  CHECK(registerServer(copy));
+  CHECK(DeleteFileA(copy.c_str()) != FALSE);
+  {
+    PanelProcess panel;
+    CHECK(panel.start(argv[0]));
+    HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 30000);
+    CHECK(box != nullptr);
+    if (box) {
+      CHECK_TEXT(("KVHal.dll is registered as " + copy +
+                  ", but that file is missing. Install the display software again, or register KVHal.dll where it "
+                  "is now with regsvr32, then open the panel again.")
+                     .c_str(),
+                 controlText(box, 0xFFFF).c_str());
+      clickLater(box, IDOK);
+    }
+    CHECK_U32(2, panel.wait(15000));
+  }
+  CHECK(registerServer(original));
+  CHECK_TEXT(original.c_str(), registeredFile().c_str());
 }

@@ -38,6 +38,7 @@ namespace {
 struct Search {
   DWORD process;
   const char* title;
+  HWND besides;
   HWND found;
 };
 
@@ -45,7 +46,7 @@ BOOL CALLBACK matchDialog(HWND window, LPARAM data) {
   Search* search = reinterpret_cast<Search*>(data);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != search->process || !IsWindowVisible(window)) return TRUE;
+  if (owner != search->process || !IsWindowVisible(window) || window == search->besides) return TRUE;
   char title[256] = {};
   GetWindowTextA(window, title, sizeof title);
   if (strcmp(title, search->title) != 0) return TRUE;
@@ -55,9 +56,9 @@ BOOL CALLBACK matchDialog(HWND window, LPARAM data) {
 
 }  // namespace
 
-HWND waitForDialog(const PanelProcess& process, const char* title, DWORD milliseconds) {
+HWND waitForDialog(const PanelProcess& process, const char* title, DWORD milliseconds, HWND besides) {
   for (DWORD waited = 0;; waited += 50) {
-    Search search = {process.id(), title, nullptr};
+    Search search = {process.id(), title, besides, nullptr};
     EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
       Sleep(200);  // let it paint
@@ -123,6 +124,15 @@ std::string listCell(const PanelProcess& process, HWND list, int row, int column
   return text;
 }
 
+int listTextWidth(const PanelProcess& process, HWND list, const std::string& text) {
+  void* remote = VirtualAllocEx(process.handle(), nullptr, text.size() + 1, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return -1;
+  WriteProcessMemory(process.handle(), remote, text.c_str(), text.size() + 1, nullptr);
+  int width = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(remote)));
+  VirtualFreeEx(process.handle(), remote, 0, MEM_RELEASE);
+  return width;
+}
+
 RECT controlRect(const PanelProcess& process, HWND control, UINT message) {
   RECT rect = {};
   void* remote = VirtualAllocEx(process.handle(), nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
@@ -146,6 +156,42 @@ std::string comboItem(HWND dialog, int id, int index) {
 }
 
 int comboSelection(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0)); }
+
+HWND focusOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+int shownPage(HWND sheet) {
+  HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+  return static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+}
+
+void selectListRowLater(const PanelProcess& process, HWND list, int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  // Left to the panel's process: it is read when the posted message arrives.
+  void* remote = VirtualAllocEx(process.handle(), nullptr, sizeof item, MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return;
+  WriteProcessMemory(process.handle(), remote, &item, sizeof item, nullptr);
+  PostMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+}
+
+void typeKey(UINT key, std::initializer_list<UINT> held) {
+  for (UINT modifier : held) keybd_event(static_cast<BYTE>(modifier), 0, 0, 0);
+  keybd_event(static_cast<BYTE>(key), 0, 0, 0);
+  keybd_event(static_cast<BYTE>(key), 0, KEYEVENTF_KEYUP, 0);
+  for (auto it = held.end(); it != held.begin();) keybd_event(static_cast<BYTE>(*--it), 0, KEYEVENTF_KEYUP, 0);
+  Sleep(300);
+}
+
+void bringToFront(HWND window) {
+  SetForegroundWindow(window);
+  Sleep(300);
+}
 
 void moveTrackbar(HWND dialog, int id, int position) {
   HWND trackbar = GetDlgItem(dialog, id);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace panel_test {
@@ -29,7 +30,9 @@ class PanelProcess {
 };
 
 // A top-level dialog of the process with this title; null after the timeout.
-HWND waitForDialog(const PanelProcess& process, const char* title, DWORD milliseconds);
+// With `besides`, a window other than that one (a message box over the sheet,
+// which has the sheet's title).
+HWND waitForDialog(const PanelProcess& process, const char* title, DWORD milliseconds, HWND besides = nullptr);
 // Waits until the window is gone; false after the timeout.
 bool waitUntilGone(HWND window, DWORD milliseconds);
 
@@ -46,11 +49,27 @@ int pageCount(HWND sheet);
 int listRows(HWND list);
 std::string listCell(const PanelProcess& process, HWND list, int row, int column);
 int comboCount(HWND dialog, int id);
+// The width in pixels the list view gives `text` in its font.
+int listTextWidth(const PanelProcess& process, HWND list, const std::string& text);
 // A rectangle a control writes through lParam (TBM_GETTHUMBRECT, ...), read
 // through memory in the panel's process.
 RECT controlRect(const PanelProcess& process, HWND control, UINT message);
 std::string comboItem(HWND dialog, int id, int index);
 int comboSelection(HWND dialog, int id);
+
+// The control that has the keyboard focus in the window's thread (null: none).
+HWND focusOf(HWND window);
+// The index of the page the sheet shows.
+int shownPage(HWND sheet);
+// Selects a list view row as a click would (posted: the panel may ask
+// first in a message box); its few bytes stay in the panel's process.
+void selectListRowLater(const PanelProcess& process, HWND list, int row);
+
+// Keys typed on the keyboard, to the window with the focus: `key` with the
+// modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU).
+void typeKey(UINT key, std::initializer_list<UINT> held = {});
+// Makes the window the active one, so that typed keys reach it.
+void bringToFront(HWND window);
 
 // A user's actions.
 void moveTrackbar(HWND dialog, int id, int position);  // as a drag to `position` reports it

@@ -259,7 +259,9 @@ WINE_CASE(machine_failsafe_reset, "<kvpanel_machine exe> <machine folders>") {
   HWND sheet = startPanel(panel, argv[0], "--machine \"" + folder + "\"");
   if (!sheet) return;
   HWND page = showPage(sheet, kRefresh);
-  clickLater(page, IDC_RATE_RESET);
+  clickLater(page, IDC_RATE_RESET);  // a pending change: Apply does it
+  Sleep(300);
+  clickLater(sheet, kApplyButton);
   HWND question = waitForMessageBox(panel, sheet, 10000);
   CHECK(question != nullptr);
   if (!question) return;

@@ -6,7 +6,7 @@
 
 namespace panel_test {
 
-const char* const kPageTitles[6] = {"Adapter", "Settings", "Refresh rate", "Screen area", "Monitor", "Colour"};
+const char* const kPageTitles[6] = {"Adapter", "Settings", "Refresh rate", "Viewport", "Monitor", "Colour"};
 
 HWND startPanel(PanelProcess& panel, const char* exe, const std::string& arguments) {
   CHECK(panel.start(exe, arguments));
