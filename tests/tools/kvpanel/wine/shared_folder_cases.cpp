@@ -179,7 +179,7 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
 
   // Each round the panel's Apply (adjustment A one up), kvctl.exe (adjustment
   // B) and the host kvctl (the rate) change the folder at the same moment.
-  const int kRounds = 10;
+  const int kRounds = 30;
   printf("    %d rounds of the panel's Apply at once with kvctl.exe and kvctl\n", kRounds);
   {
     PanelProcess panel;
