@@ -267,7 +267,8 @@ std::string writeRegedit4(const Registry& registry, const std::vector<HKEY>& roo
 
 bool readRegedit4(const std::string& text, Registry& registry, std::string* error) {
   Reader r{registry, error, 0, nullptr, std::string()};
-  size_t pos = 0;
+  // A UTF-8 byte-order mark, as editors put before the header, is not text.
+  size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   bool headerSeen = false;
   while (pos < text.size()) {
     // One logical line: physical lines joined while they end in a backslash.
@@ -303,7 +304,10 @@ bool readRegedit4(const std::string& text, Registry& registry, std::string* erro
     }
     r.lineNumber = lastLine;
   }
-  if (!headerSeen) return r.fail("the first line must be REGEDIT4");
+  if (!headerSeen) {
+    r.lineNumber = 1;
+    return r.fail("the first line must be REGEDIT4");
+  }
   return true;
 }
 

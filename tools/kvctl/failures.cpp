@@ -13,7 +13,7 @@ const char* exitStatusHelp() {
          "try it)\n"
          "   6  the change was not confirmed and the previous setting is back\n"
          "   7  a file could not be read or written\n"
-         "   8  the machine folder could not be made, loaded or saved\n"
+         "   8  the machine folder could not be made, loaded or saved, or its files are damaged\n"
          "   9  the command needs the emulated machine\n"
          "  11  the system could not change the display mode\n"
          "  14  the display driver did not answer (or does not speak the KVHAL escapes)\n"
@@ -22,7 +22,8 @@ const char* exitStatusHelp() {
          "  19  Windows runs in fail-safe boot\n"
          "  20  standard output could not be written (a full disk, a file that takes no more); a change is kept all "
          "the same, and the message says so\n"
-         "  21  profile diff: applying the profile would change something (the output lists what)\n";
+         "  21  profile diff: applying the profile would change something (the output lists what)\n"
+         "  22  the machine folder is busy: another program (kvctl or the panel) held it for all of --wait\n";
 }
 
 CommandError halFailure(const FailureContext& context, HalResult result, const std::string& action) {

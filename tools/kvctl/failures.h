@@ -19,7 +19,7 @@ enum ExitStatus {
   kExitRefused = 5,         // an unlisted mode or rate, or a profile that does not fit, without --force
   kExitRestored = 6,        // the change was not confirmed and was undone
   kExitFile = 7,            // a profile, gamma or plot file could not be read or written
-  kExitMachine = 8,         // the machine folder could not be made, loaded or saved
+  kExitMachine = 8,         // the machine folder could not be made, loaded or saved (or is damaged)
   kExitNotHere = 9,         // a command of the emulated machine on the real system
   kExitModeFailed = 10 + HAL_MODE_FAILED,  // 11
   kExitDriver = 10 + HAL_FAIL,             // 14
@@ -28,6 +28,7 @@ enum ExitStatus {
   kExitSafeMode = 10 + HAL_SAFE_MODE,      // 19
   kExitOutput = 20,         // standard output could not be written
   kExitDiffers = 21,        // profile diff: applying the profile would change something
+  kExitBusy = 22,           // another program held the machine folder's lock for all of --wait
 };
 
 // The exit status table as shown in the help text.

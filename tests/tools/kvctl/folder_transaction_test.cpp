@@ -68,12 +68,24 @@ TEST_F(FolderTest, BusyFolderIsRefusedAfterTheWait) {
   auto begin = std::chrono::steady_clock::now();
   Result run = kvctl(dir, {"--wait", "1", "refresh", "set", "85"});
   double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_EQ(run.status, 8);
+  EXPECT_EQ(run.status, 22) << "the status of a busy folder, not of a damaged one";
   EXPECT_EQ(run.err, "kvctl: the machine folder " + dir +
                          " is busy: another program (kvctl or the panel) is changing it; try again, or wait longer "
                          "with --wait SECONDS\n");
   EXPECT_GE(waited, 1.0);
   EXPECT_EQ(run.out, "");
+  // Every command that takes the lock, read-only ones and a new machine too.
+  std::string fresh = scratch_ + "/fresh";
+  std::filesystem::create_directories(fresh);
+  FolderHeld heldFresh(fresh);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--wait", "0", "--machine", dir, "trace"}, {"--wait", "0", "--machine", dir, "devices"},
+        {"--wait", "0", "machine", "new", fresh}}) {
+    SCOPED_TRACE(args.back());
+    Result other = kvctl_test::runKvctl(args, scratch_);
+    EXPECT_EQ(other.status, 22) << other.err;
+    EXPECT_NE(other.err.find(" is busy: "), std::string::npos) << other.err;
+  }
 }
 
 // Blocking a temporary file of the save with a folder of its name.

@@ -314,6 +314,7 @@ class Variable {
 // a folder named by --machine or KVCTL_MACHINE must hold a machine.
 TEST_F(KvctlTest, OnlyTheDefaultMachineFolderIsMadeOnFirstUse) {
   std::string home = scratch_ + "/home", typo = scratch_ + "/typo", work = scratch_ + "/work";
+  std::string gone = scratch_ + "/gone/x";
   std::filesystem::create_directories(home);
   std::filesystem::create_directories(work);
   std::string noMachine = "there is no machine in " + typo;
@@ -341,6 +342,10 @@ TEST_F(KvctlTest, OnlyTheDefaultMachineFolderIsMadeOnFirstUse) {
        "kvctl: there is no default machine folder, as HOME is not set; name one with --machine DIR or "
        "KVCTL_MACHINE=DIR\n",
        false},
+      {"a HOME that is not there", gone.c_str(), nullptr, {"devices"}, 8,
+       "kvctl: there is no default machine folder, as the home folder " + gone +
+           " (HOME) does not exist; name one with --machine DIR or KVCTL_MACHINE=DIR\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -351,6 +356,7 @@ TEST_F(KvctlTest, OnlyTheDefaultMachineFolderIsMadeOnFirstUse) {
     EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.err);
     EXPECT_EQ(std::filesystem::exists(home + "/.kvctl/machine/machine.json"), c.made);
     EXPECT_FALSE(std::filesystem::exists(typo));
+    EXPECT_FALSE(std::filesystem::exists(scratch_ + "/gone")) << "a missing home was made";
     EXPECT_TRUE(std::filesystem::is_empty(work)) << "a folder was made in the current directory";
   }
 }

@@ -1,6 +1,8 @@
 // machine.json edited by hand: wrong types and values out of range are
 // refused with the field's name and the folder left as it was; keys kvctl
 // does not know survive its saves.
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "run_kvctl.h"
@@ -26,15 +28,15 @@ TEST_F(MachineFileTest, WrongValuesAreRefusedWithTheFieldsName) {
   struct Case {
     const char* pointer;
     json value;
-    const char* message;  // after "DIR/machine.json: "
+    std::string message;  // after "DIR/machine.json: "
   };
   const Case cases[] = {
       {"/displays/0/currentMode/width", -1024,
-       "displays[0].currentMode.width must be a whole number from 0 to 65535 (it is -1024)"},
+       "displays[0].currentMode.width must be a whole number from 1 to 65535 (it is -1024)"},
       {"/displays/0/currentMode/width", 1024.5,
-       "displays[0].currentMode.width must be a whole number from 0 to 65535 (it is 1024.5)"},
+       "displays[0].currentMode.width must be a whole number from 1 to 65535 (it is 1024.5)"},
       {"/displays/0/currentMode/width", "1024",
-       "displays[0].currentMode.width must be a whole number from 0 to 65535 (it is \"1024\")"},
+       "displays[0].currentMode.width must be a whole number from 1 to 65535 (it is \"1024\")"},
       {"/displays/1/driver/state/refreshInEffect", 300,
        "displays[1].driver.state.refreshInEffect must be a whole number from 0 to 255 (it is 300)"},
       {"/displays/0/driver/state/adjustA/first", 2147483648.0,
@@ -47,6 +49,18 @@ TEST_F(MachineFileTest, WrongValuesAreRefusedWithTheFieldsName) {
        "displays[0].driver.state.gammaTable must hold 1024 bytes (2048 hex digits) (it is \"00ff\")"},
       {"/displays/0/driver/state/viewport", json::array({1024}), "displays[0].driver.state.viewport[1] is missing"},
       {"/displays", json::object(), "displays must be a list (it is {})"},
+      {"/kvctlMachine", 0, "kvctlMachine must be a whole number from 1 to 2 (it is 0)"},
+      {"/displays/0/currentMode/width", 0,
+       "displays[0].currentMode.width must be a whole number from 1 to 65535 (it is 0)"},
+      {"/displays/1/modes/0/bitsPerPixel", 7,
+       "displays[1].modes[0].bitsPerPixel must be 1, 4, 8, 15, 16, 24 or 32 bits per pixel (it is 7)"},
+      {"/displays/1/driver/type", "vesa", "displays[1].driver.type must be \"reference\" (it is \"vesa\")"},
+      {"/displays/1/name", "\\\\.\\Display1",
+       "displays[1].name is the name of an earlier display too (it is \"\\\\\\\\.\\\\Display1\")"},
+      {"/displays", json::array(), "displays lists no display: a machine has at least one (it is [])"},
+      {"/bootMode", std::string(1000000, 'x'),
+       "bootMode must be \"normal\", \"failsafe\" or \"failsafe-network\" (it is \"" + std::string(59, 'x') +
+           "... (1000002 characters))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer + std::string(" = ") + c.value.dump());
@@ -58,6 +72,52 @@ TEST_F(MachineFileTest, WrongValuesAreRefusedWithTheFieldsName) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "kvctl: " + dir + "/machine.json: " + c.message + "\n");
     EXPECT_TRUE(readFile(dir + "/machine.json") == edited) << "machine.json was rewritten";
+  }
+}
+
+// The state files' texts, edited: what does not parse is refused with its
+// place in the file, and a byte-order mark before the registry's header is
+// taken as editors write it.
+TEST_F(MachineFileTest, TextsThatDoNotParseAreRefusedWithTheirPlace) {
+  auto replaced = [](const std::string& from, const std::string& to) {
+    return [from, to](std::string text) { return text.replace(text.find(from), from.size(), to); };
+  };
+  struct Case {
+    const char* label;
+    const char* file;
+    std::function<std::string(std::string)> edit;
+    int status;
+    std::string message;  // after "kvctl: DIR/"; empty: the command succeeds
+  };
+  const Case cases[] = {
+      {"syntax", "machine.json", [](std::string) { return std::string("{\n  \"kvctlMachine\": 2,\n  \"preset\" tru\n}"); },
+       8, "machine.json: line 3, column 15: not valid JSON"},
+      {"400 digits", "machine.json", replaced("\"width\": 1024", "\"width\": 1" + std::string(399, '0')), 8,
+       "machine.json: holds a number out of range (larger than any field takes)"},
+      {"duplicate key", "machine.json", replaced("\"bootMode\": \"normal\"", "\"bootMode\": \"normal\", \"bootMode\": \"failsafe\""),
+       8, "machine.json: bootMode is given twice"},
+      {"duplicate nested key", "machine.json", replaced("\"refreshInEffect\": 60", "\"refreshInEffect\": 60, \"refreshInEffect\": 85"),
+       8, "machine.json: displays[1].driver.state.refreshInEffect is given twice"},
+      {"empty registry", "registry.reg", [](std::string) { return std::string(); }, 8,
+       "registry.reg: line 1: the first line must be REGEDIT4"},
+      {"blank registry", "registry.reg", [](std::string) { return std::string("\n\n\n"); }, 8,
+       "registry.reg: line 1: the first line must be REGEDIT4"},
+      {"byte-order mark", "registry.reg", [](std::string text) { return "\xEF\xBB\xBF" + text; }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string dir = newMachine("default", std::string("t") + std::to_string(&c - cases));
+    std::string path = dir + "/" + c.file;
+    kvctl_test::writeFile(path, c.edit(readFile(path)));
+    std::string edited = readFile(path);
+    Result run = kvctl(dir, {"refresh"});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+      EXPECT_NE(run.out.find("75 Hz"), std::string::npos) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.err.substr(0, run.err.find_first_of(";\n")), "kvctl: " + dir + "/" + c.message) << run.err;
+    EXPECT_TRUE(readFile(path) == edited) << c.file << " was rewritten";
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <set>
+
 namespace kvctl {
 
 using nlohmann::json;
@@ -33,10 +36,25 @@ std::string numberText(bool negative, uint64_t magnitude) {
   return (negative ? "-" : "") + std::to_string(magnitude);
 }
 
+// A value as the message shows it: cut, so that a huge text in the file
+// does not make a huge line.
+constexpr size_t kShownValueLimit = 60;
+
+std::string shownValue(const json& value) {
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (text.size() <= kShownValueLimit) return text;
+  return text.substr(0, kShownValueLimit) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+std::string rangeText(const std::string& minimum, const std::string& maximum) {
+  if (minimum == maximum) return "must be " + minimum;
+  return "must be a whole number from " + minimum + " to " + maximum;
+}
+
 }  // namespace
 
 void Field::refuse(const std::string& what) const {
-  throw BadField((path_.empty() ? "the whole file" : path_) + " " + what + " (it is " + value_.dump() + ")");
+  throw BadField((path_.empty() ? "the whole file" : path_) + " " + what + " (it is " + shownValue(value_) + ")");
 }
 
 Field Field::operator[](const char* key) const {
@@ -64,10 +82,11 @@ int64_t Field::integer(int64_t minimum, int64_t maximum) const {
   bool negative = false;
   uint64_t magnitude = 0;
   bool whole = wholeValue(value_, &negative, &magnitude);
-  bool aboveMinimum = !negative || (minimum < 0 && magnitude <= uint64_t(0) - uint64_t(minimum));
+  bool aboveMinimum = negative ? minimum < 0 && magnitude <= uint64_t(0) - uint64_t(minimum)
+                               : minimum <= 0 || magnitude >= uint64_t(minimum);
   bool belowMaximum = negative || (maximum >= 0 && magnitude <= uint64_t(maximum));
   if (!whole || !aboveMinimum || !belowMaximum) {
-    refuse("must be a whole number from " + std::to_string(minimum) + " to " + std::to_string(maximum));
+    refuse(rangeText(std::to_string(minimum), std::to_string(maximum)));
   }
   return negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
 }
@@ -76,7 +95,7 @@ uint64_t Field::unsignedInteger(uint64_t maximum) const {
   bool negative = false;
   uint64_t magnitude = 0;
   if (!wholeValue(value_, &negative, &magnitude) || (negative && magnitude) || magnitude > maximum) {
-    refuse("must be a whole number from 0 to " + numberText(false, maximum));
+    refuse(rangeText("0", numberText(false, maximum)));
   }
   return magnitude;
 }
@@ -89,6 +108,93 @@ bool Field::boolean() const {
 std::string Field::text() const {
   if (!value_.is_string()) refuse("must be a text in quotes");
   return value_.get<std::string>();
+}
+
+namespace {
+
+// Where the parse is: the open objects and lists, each with the key or
+// index of the element being read, so that a duplicate key can be named
+// by its place ("displays[1].driver.type").
+class KeyTracker {
+ public:
+  bool event(json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        countElement();
+        open_.push_back({event == json::parse_event_t::object_start, -1, {}, {}});
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!open_.empty()) open_.pop_back();
+        break;
+      case json::parse_event_t::key: {
+        if (open_.empty()) break;
+        Level& top = open_.back();
+        top.key = parsed.get<std::string>();
+        if (!top.keys.insert(top.key).second && duplicate_.empty()) duplicate_ = place();
+        break;
+      }
+      case json::parse_event_t::value: countElement(); break;
+    }
+    return true;
+  }
+  const std::string& duplicate() const { return duplicate_; }
+
+ private:
+  struct Level {
+    bool object;
+    long index;
+    std::string key;
+    std::set<std::string> keys;
+  };
+  void countElement() {
+    if (!open_.empty() && !open_.back().object) ++open_.back().index;
+  }
+  std::string place() const {
+    std::string path;
+    for (const Level& level : open_) {
+      if (!level.object) path += "[" + std::to_string(level.index) + "]";
+      else path += (path.empty() ? "" : ".") + level.key;
+    }
+    return path;
+  }
+  std::vector<Level> open_;
+  std::string duplicate_;
+};
+
+// "line L, column C" of the byte at `offset` (columns count bytes from 1).
+std::string placeOf(const std::string& text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+}  // namespace
+
+bool parseDescription(const std::string& text, json& parsed, std::string* error) {
+  KeyTracker keys;
+  try {
+    parsed = json::parse(text, [&keys](int, json::parse_event_t event, json& value) { return keys.event(event, value); });
+  } catch (const json::parse_error& e) {
+    // The parser's position is one past the byte it stopped at.
+    *error = ": " + placeOf(text, e.byte ? e.byte - 1 : 0) + ": not valid JSON";
+    return false;
+  } catch (const json::out_of_range&) {
+    *error = ": holds a number out of range (larger than any field takes)";
+    return false;
+  }
+  if (!keys.duplicate().empty()) {
+    *error = ": " + keys.duplicate() + " is given twice";
+    return false;
+  }
+  return true;
 }
 
 void keepUnknownKeys(const json& loaded, json& saved) {

@@ -48,6 +48,12 @@ class Field {
   std::string path_;
 };
 
+// Parses the text of machine.json. A duplicate key is refused (which of the
+// two was meant cannot be told), and so is a number beyond what a double
+// holds. On failure `error` says what and where, to follow the file's name
+// (": line 3, column 14: ...").
+bool parseDescription(const std::string& text, nlohmann::json& parsed, std::string* error);
+
 // Copies into `saved` every key of `loaded` that `saved` lacks, at every
 // depth (objects by key, lists of equal length element by element): what
 // kvctl does not know of a hand-edited file survives its saves.

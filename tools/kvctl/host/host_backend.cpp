@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "failures.h"
 #include "hal.h"
 #include "json_text.h"
 #include "machine_folder.h"
@@ -23,7 +24,11 @@ std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std
   const std::string& dir = folder.dir;
   int wait = options.waitSeconds * 1000;
   if (!folder.namedBy && !machineFolderExists(dir) && files::kind(machineFile(dir)) == files::Kind::Missing) {
-    if (!createMachineFolder(dir, "default", wait, error)) return nullptr;  // the default folder's first use
+    bool busy = false;
+    if (!createMachineFolder(dir, "default", wait, error, &busy)) {  // the default folder's first use
+      if (busy) throw CommandError(kExitBusy, *error);
+      return nullptr;
+    }
   } else if (!machineFolderHoldsMachine(folder, error)) {
     return nullptr;
   }
@@ -35,7 +40,12 @@ std::unique_ptr<HostBackend> HostBackend::open(const GlobalOptions& options, std
 }
 
 bool HostBackend::resume(std::string* error) {
-  return lockMachineFolder(lock_, dir_, waitMilliseconds_, error, &readOnly_) && load(error);
+  bool busy = false;
+  if (!lockMachineFolder(lock_, dir_, waitMilliseconds_, error, &readOnly_, &busy)) {
+    if (busy) throw CommandError(kExitBusy, *error);
+    return false;
+  }
+  return load(error);
 }
 
 bool HostBackend::load(std::string* error) {

@@ -19,6 +19,8 @@ class HostBackend : public Backend {
   // Locks the folder --machine or KVCTL_MACHINE names (or the default
   // folder, made from the default machine on first use), loads it and installs its machine as the
   // current one. The lock is held until finish (or the backend's end).
+  // A folder another program holds for all of --wait throws CommandError
+  // with kExitBusy (open and resume): busy is not damaged.
   static std::unique_ptr<HostBackend> open(const GlobalOptions& options, std::string* error);
 
   IUnknown* createDisplayHal(HRESULT* hr) override;

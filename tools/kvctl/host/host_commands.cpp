@@ -107,8 +107,9 @@ void traceCommand(const GlobalOptions& options) {
   if (!machineFolderHoldsMachine(folder, &error)) throw CommandError(kExitMachine, error);
   files::FolderLock lock;
   std::string readOnly;  // reading the trace needs no writing
-  if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error, &readOnly)) {
-    throw CommandError(kExitMachine, error);
+  bool busy = false;
+  if (!lockMachineFolder(lock, dir, options.waitSeconds * 1000, &error, &readOnly, &busy)) {
+    throw CommandError(busy ? kExitBusy : kExitMachine, error);
   }
   if (files::kind(traceFile(dir)) == files::Kind::Missing) {
     // A fresh machine: nothing to show yet, which is an answer, not a failure.
@@ -137,7 +138,10 @@ void traceCommand(const GlobalOptions& options) {
 
 void machineNewCommand(const GlobalOptions& options, const std::string& dir, const std::string& preset) {
   std::string error;
-  if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error)) throw CommandError(kExitMachine, error);
+  bool busy = false;
+  if (!createMachineFolder(dir, preset, options.waitSeconds * 1000, &error, &busy)) {
+    throw CommandError(busy ? kExitBusy : kExitMachine, error);
+  }
   if (options.json) {
     writeOut(jsonText({{"machine", dir}, {"preset", preset}}, 2) + "\n");
   } else {

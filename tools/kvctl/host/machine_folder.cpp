@@ -106,10 +106,19 @@ json modeJson(const emu::DisplayMode& m) {
   return {{"width", m.width}, {"height", m.height}, {"bitsPerPixel", m.bitsPerPixel}, {"refresh", m.refresh}};
 }
 
+uint32_t sideFrom(const Field& j) { return static_cast<uint32_t>(j.integer(1, kMaxPixels)); }
+
+// The colour depths a display mode has.
+uint32_t depthFrom(const Field& j) {
+  uint32_t depth = static_cast<uint32_t>(j.unsignedInteger(kMaxDepth));
+  for (uint32_t known : {1u, 4u, 8u, 15u, 16u, 24u, 32u}) {
+    if (depth == known) return depth;
+  }
+  j.refuse("must be 1, 4, 8, 15, 16, 24 or 32 bits per pixel");
+}
+
 emu::DisplayMode modeFrom(const Field& j) {
-  return {static_cast<uint32_t>(j["width"].unsignedInteger(kMaxPixels)),
-          static_cast<uint32_t>(j["height"].unsignedInteger(kMaxPixels)),
-          static_cast<uint32_t>(j["bitsPerPixel"].unsignedInteger(kMaxDepth)),
+  return {sideFrom(j["width"]), sideFrom(j["height"]), depthFrom(j["bitsPerPixel"]),
           static_cast<uint32_t>(j["refresh"].unsignedInteger(kMaxRate))};
 }
 
@@ -253,7 +262,10 @@ emu::DisplayDevice displayFrom(const Field& j) {
   d.current = modeFrom(j["currentMode"]);
   d.registryMode = modeFrom(j["registryMode"]);
   for (const Field& m : j["modes"].items()) d.modes.push_back(modeFrom(m));
-  if (!j["driver"].isNull()) d.driver = std::make_shared<emu::ReferenceDriver>();
+  if (!j["driver"].isNull()) {
+    if (j["driver"]["type"].text() != "reference") j["driver"]["type"].refuse("must be \"reference\"");
+    d.driver = std::make_shared<emu::ReferenceDriver>();
+  }
   return d;
 }
 
@@ -397,7 +409,15 @@ bool machineFromDescription(const json& description, std::unique_ptr<emu::Machin
       for (const Field& f : j["files"].items()) m->addSystemFile(fileFrom(f));
     }
     m->removeAllDisplays();
-    for (const Field& d : j["displays"].items()) {
+    std::vector<Field> displays = j["displays"].items();
+    if (displays.empty()) j["displays"].refuse("lists no display: a machine has at least one");
+    std::vector<std::string> names;
+    for (const Field& d : displays) {
+      std::string name = d["name"].text();
+      if (std::find(names.begin(), names.end(), name) != names.end()) {
+        d["name"].refuse("is the name of an earlier display too");
+      }
+      names.push_back(name);
       emu::DisplayDevice& added = m->addDisplay(displayFrom(d));
       if (added.driver) applyDriver(d["driver"], static_cast<emu::ReferenceDriver&>(*added.driver));
     }
@@ -421,6 +441,12 @@ bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::s
   const char* home = getenv("HOME");
   if (!home || !*home) {
     *error = "there is no default machine folder, as HOME is not set; name one with --machine DIR or KVCTL_MACHINE=DIR";
+    return false;
+  }
+  // The default folder is made on first use: only in a home that is there.
+  if (files::kind(home) != files::Kind::Folder) {
+    *error = std::string("there is no default machine folder, as the home folder ") + home +
+             " (HOME) does not exist; name one with --machine DIR or KVCTL_MACHINE=DIR";
     return false;
   }
   *folder = {std::string(home) + "/.kvctl/machine", nullptr};
@@ -457,7 +483,8 @@ bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error) 
   return false;
 }
 
-bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error) {
+bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error,
+                         bool* busy) {
   std::unique_ptr<emu::Machine> machine = buildPreset(preset);
   if (!machine) {
     *error = "there is no preset \"" + preset + "\"; the presets are default, win95, failsafe and nodriver";
@@ -469,7 +496,7 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, int 
     return false;
   }
   files::FolderLock lock;
-  if (!lockMachineFolder(lock, dir, waitMilliseconds, error)) return false;
+  if (!lockMachineFolder(lock, dir, waitMilliseconds, error, nullptr, busy)) return false;
   if (machineFolderExists(dir)) {
     *error = dir + " already holds a machine; choose another folder or remove it first";
     return false;
@@ -478,9 +505,10 @@ bool createMachineFolder(const std::string& dir, const std::string& preset, int 
 }
 
 bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error,
-                       std::string* readOnly) {
+                       std::string* readOnly, bool* busy) {
   std::string reason;
   if (readOnly) readOnly->clear();
+  if (busy) *busy = false;
   switch (lock.acquire(dir, waitMilliseconds, &reason)) {
     case files::FolderLock::Outcome::Locked: return true;
     case files::FolderLock::Outcome::ReadOnly:
@@ -491,6 +519,7 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
       *error = "cannot write in the machine folder " + dir + " (" + reason + ")";
       return false;
     case files::FolderLock::Outcome::Busy:
+      if (busy) *busy = true;
       *error = "the machine folder " + dir +
                " is busy: another program (kvctl or the panel) is changing it; try again, or wait longer with "
                "--wait SECONDS";
@@ -508,12 +537,12 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
              " deep; fix it or make a new machine with 'kvctl machine new DIR'";
     return false;
   }
-  json j = json::parse(state.description, nullptr, false);
-  if (j.is_discarded()) {
-    *error = machineFile(dir) + " is not valid JSON; fix it or make a new machine with 'kvctl machine new DIR'";
+  json j;
+  std::string why;
+  if (!parseDescription(state.description, j, &why)) {
+    *error = machineFile(dir) + why + "; fix it or make a new machine with 'kvctl machine new DIR'";
     return false;
   }
-  std::string why;
   if (!machineFromDescription(j, machine, &why)) {
     *error = files::join(dir, why);
     return false;

@@ -58,13 +58,15 @@ bool machineFolderExists(const std::string& dir);
 bool machineFolderHoldsMachine(const MachineFolder& folder, std::string* error);
 // Makes the folder (and its parents) with a fresh preset machine; fails when
 // it already holds a machine.
-bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error);
+// `busy` (when given) is set when another program held the folder's lock.
+bool createMachineFolder(const std::string& dir, const std::string& preset, int waitMilliseconds, std::string* error,
+                         bool* busy = nullptr);
 // Takes the folder's lock, waiting up to `waitMilliseconds` for another
 // program; false with the message for a busy or unusable folder. A folder
 // that cannot be written is refused too, unless `readOnly` is given: it is
 // then set to the reason ("" for a folder that can be written).
 bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int waitMilliseconds, std::string* error,
-                       std::string* readOnly = nullptr);
+                       std::string* readOnly = nullptr, bool* busy = nullptr);
 
 // The machine as the texts of its two state files, and back. Keys of the
 // loaded description that kvctl does not know are written back as they were.
