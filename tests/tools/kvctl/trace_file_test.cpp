@@ -138,4 +138,36 @@ TEST_F(TraceFileTest, TextsThatAreNotUtf8ComeBackAsTheyWere) {
             "kvctl --machine " + scratch_ + "/Pr\xEF\xBF\xBD" "fung\x01 devices");
 }
 
+// Under --json each system call gives its parts as fields beside the action:
+// the function, the text between the parentheses, the result, and whether
+// fault injection failed it. A value whose text holds ")=" cannot be told
+// from the action alone, so the parts are kept as the call was made.
+TEST_F(TraceFileTest, EachSystemCallGivesItsPartsAsFields) {
+  std::string dir = newMachine();
+  ASSERT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
+  nlohmann::json trace = parsed(kvctl(dir, {"--json", "trace"}));
+  int stores = 0;
+  for (const auto& call : trace["calls"]) {
+    for (const auto& item : call["system"]) {
+      SCOPED_TRACE(item.dump());
+      ASSERT_TRUE(item.contains("function") && item.contains("arguments") && item.contains("result"));
+      EXPECT_EQ(item["action"], item["function"].get<std::string>() + "(" + item["arguments"].get<std::string>() +
+                                    ")=" + item["result"].get<std::string>());
+      EXPECT_EQ(item["fault"], false);
+      if (item["function"] == "RegSetValueExA" &&
+          item["arguments"].get<std::string>().find("\"RefreshRate\"") != std::string::npos) {
+        EXPECT_EQ(item["result"], "0");
+        ++stores;
+      }
+    }
+  }
+  EXPECT_GT(stores, 0) << "no RefreshRate stored in the trace of refresh set";
+  // A trace written before the parts were kept still shows its actions.
+  kvctl_test::writeFile(dir + "/trace.json",
+                        "{\"kvctlTrace\":1,\"command\":\"x\",\"calls\":[{\"call\":\"c\",\"result\":\"HAL_OK\","
+                        "\"system\":[{\"action\":\"GetSystemMetrics(67)=0\"}]}]}");
+  nlohmann::json old = parsed(kvctl(dir, {"--json", "trace"}));
+  EXPECT_EQ(old["calls"][0]["system"][0], nlohmann::json({{"action", "GetSystemMetrics(67)=0"}}));
+}
+
 }  // namespace

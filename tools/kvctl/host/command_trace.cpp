@@ -61,6 +61,23 @@ void appendEscape(std::string& out, const emu::EscapeCall& e) {
   out += "," + std::to_string(e.in.size()) + "," + std::to_string(e.out.size()) + "]";
 }
 
+// One system call: its parts where they are kept, else the action as one text.
+void appendSystemCall(std::string& out, const TracedSystemCall& item, bool comma) {
+  out += comma ? ",{" : "{";
+  if (!item.parts) {
+    out += "\"action\":";
+    appendText(out, item.action);
+    return;
+  }
+  out += "\"function\":";
+  appendText(out, item.parts->function);
+  out += ",\"arguments\":";
+  appendText(out, item.parts->arguments);
+  out += ",\"result\":";
+  appendText(out, item.parts->result);
+  if (item.parts->faulted) out += ",\"fault\":true";
+}
+
 // The bytes a text of the file stands for: every character is one byte
 // (U+0000..U+00FF), as appendText wrote it.
 std::string bytesOf(const std::string& utf8) {
@@ -114,7 +131,14 @@ std::vector<TracedCall> callsFrom(const json& calls) {
   for (const json& c : calls) {
     TracedCall call{textAt(c.at("call")), textAt(c.at("result")), {}};
     for (const json& s : c.at("system")) {
-      TracedSystemCall item{textAt(s.at("action")), std::nullopt};
+      TracedSystemCall item{"", std::nullopt, std::nullopt};
+      if (s.contains("function")) {
+        item.parts = emu::TraceEntry{textAt(s.at("function")), textAt(s.at("arguments")), textAt(s.at("result")),
+                                     s.value("fault", false)};
+        item.action = item.parts->action();
+      } else {
+        item.action = textAt(s.at("action"));
+      }
       if (s.contains("escape")) item.escape = escapeFrom(s.at("escape"));
       call.system.push_back(std::move(item));
     }
@@ -129,7 +153,7 @@ std::string traceFileText(const CommandTrace& trace) {
   size_t size = 0;
   for (const TracedCall& call : trace.calls) {
     for (const TracedSystemCall& item : call.system) {
-      size += item.action.size() + 16;
+      size += item.action.size() + 48;
       if (item.escape) size += 2 * (item.escape->in.size() + item.escape->out.size()) + 64;
     }
   }
@@ -146,8 +170,7 @@ std::string traceFileText(const CommandTrace& trace) {
     appendText(out, call.result);
     out += ",\"system\":[";
     for (size_t k = 0; k < call.system.size(); ++k) {
-      out += k ? ",{\"action\":" : "{\"action\":";
-      appendText(out, call.system[k].action);
+      appendSystemCall(out, call.system[k], k > 0);
       if (call.system[k].escape) appendEscape(out, *call.system[k].escape);
       out += '}';
     }
@@ -163,6 +186,12 @@ json decodedCalls(const std::vector<TracedCall>& calls) {
     json system = json::array();
     for (const TracedSystemCall& item : call.system) {
       json j = {{"action", item.action}};
+      if (item.parts) {
+        j["function"] = item.parts->function;
+        j["arguments"] = item.parts->arguments;
+        j["result"] = item.parts->result;
+        j["fault"] = item.parts->faulted;
+      }
       if (item.escape) j["packet"] = decodeEscape(*item.escape);
       system.push_back(std::move(j));
     }

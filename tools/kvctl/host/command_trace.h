@@ -23,6 +23,8 @@ namespace kvctl {
 struct TracedSystemCall {
   std::string action;                  // as emu::TraceEntry::action() writes it
   std::optional<emu::EscapeCall> escape;  // an ExtEscape that reached a driver
+  // The action's parts; absent in a trace written before they were kept.
+  std::optional<emu::TraceEntry> parts;
 };
 
 struct TracedCall {
@@ -39,7 +41,9 @@ struct CommandTrace {
 // trace.json's text.
 std::string traceFileText(const CommandTrace& trace);
 // The decoded form 'kvctl --json trace' shows and --dry-run reads:
-// {"command", "calls": [{"call", "result", "system": [{"action", "packet"?}]}]}.
+// {"command", "calls": [{"call", "result", "system": [{"action", "function"?,
+// "arguments"?, "result"?, "fault"?, "packet"?}]}]}: "arguments" is the text
+// between the parentheses, "fault" true for a call failed by fault injection.
 // `calls` alone is calls' array of it.
 nlohmann::json decodedCalls(const std::vector<TracedCall>& calls);
 // trace.json read back in the decoded form; null when the text is damaged.

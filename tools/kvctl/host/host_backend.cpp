@@ -117,7 +117,7 @@ void HostBackend::afterCall(const std::string& call, long result) {
   size_t nextEscape = escapeStart_;
   for (size_t i = traceStart_; i < m.trace().size(); ++i) {
     const emu::TraceEntry& entry = m.trace()[i];
-    TracedSystemCall item{entry.action(), std::nullopt};
+    TracedSystemCall item{entry.action(), std::nullopt, entry};
     if (entry.function == "ExtEscape" && !entry.faulted && nextEscape < m.escapes().size()) {
       const emu::EscapeCall& escape = m.escapes()[nextEscape];
       std::string expected = escape.device + "," + std::to_string(escape.escape) + "," +
