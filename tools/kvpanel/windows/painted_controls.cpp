@@ -119,17 +119,6 @@ void paintCurves(HWND control, HDC dc) {
   DeleteObject(grid);
 }
 
-LRESULT CALLBACK curvesProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(control, &paint);
-    paintCurves(control, dc);
-    EndPaint(control, &paint);
-    return 0;
-  }
-  return DefWindowProcA(control, message, wParam, lParam);
-}
-
 // One channel, 0 to 255, cut to the steps `bits` bits give.
 int quantize(int value, int bits) {
   if (bits >= 8) return value;
@@ -175,11 +164,13 @@ void paintSample(HWND control, HDC dc) {
   }
 }
 
-LRESULT CALLBACK sampleProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+// The window procedure of a control that only paints.
+template <void (*paintControl)(HWND, HDC)>
+LRESULT CALLBACK paintOnlyProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(control, &paint);
-    paintSample(control, dc);
+    paintControl(control, dc);
     EndPaint(control, &paint);
     return 0;
   }
@@ -199,8 +190,8 @@ bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
 }  // namespace
 
 bool registerPaintedControls(HINSTANCE instance) {
-  return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, curvesProcedure) &&
-         registerClass(instance, kSampleClass, sampleProcedure);
+  return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, paintOnlyProcedure<paintCurves>) &&
+         registerClass(instance, kSampleClass, paintOnlyProcedure<paintSample>);
 }
 
 void unregisterPaintedControls(HINSTANCE instance) {
