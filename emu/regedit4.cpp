@@ -37,12 +37,19 @@ std::string quoted(const std::string& text) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+struct HexDigits {
+  int8_t value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1);
+  }
+};
+constexpr HexDigits kHexDigits;
+
+int hexDigit(char c) { return kHexDigits.value[static_cast<uint8_t>(c)]; }
 
 bool allHex(std::string_view digits) {
   for (char c : digits)
@@ -336,6 +343,12 @@ bool parseRegedit4Data(std::string_view data, DWORD& type, uint32_t& size, std::
   std::string_view text = data.substr(colon + 1);
   size_t pos = 0;
   while (pos < text.size()) {
+    // The usual form first: two digits and a comma.
+    while (pos + 3 <= text.size() && text[pos + 2] == ',' && hexDigit(text[pos]) >= 0 && hexDigit(text[pos + 1]) >= 0) {
+      if (out) out->push_back(static_cast<uint8_t>(hexDigit(text[pos]) << 4 | hexDigit(text[pos + 1])));
+      ++size;
+      pos += 3;
+    }
     while (pos < text.size() && isSpace(text[pos])) ++pos;
     if (pos == text.size()) break;
     size_t end = pos;
@@ -428,9 +441,12 @@ std::string writeRegedit4(const Registry& registry, const std::vector<HKEY>& roo
 }
 
 bool readRegedit4(const std::string& text, Registry& registry, std::string* error) {
+  return readRegedit4(std::make_shared<const std::string>(text), registry, error);
+}
+
+bool readRegedit4(std::shared_ptr<const std::string> source, Registry& registry, std::string* error) {
   Registry::Impl& tree = registry.impl();
   // Values stay as their text, which the registry keeps.
-  auto source = std::make_shared<const std::string>(text);
   const std::string& t = *source;
   Reader r{tree, error, static_cast<uint32_t>(tree.sources.size()), 0, kNone, std::string()};
   tree.sources.push_back(source);

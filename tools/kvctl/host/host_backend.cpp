@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "emu/regedit4.h"
 #include "failures.h"
 #include "hal.h"
 #include "json_text.h"
@@ -51,8 +52,9 @@ bool HostBackend::resume(std::string* error) {
 bool HostBackend::load(std::string* error) {
   Recovery recovery = Recovery::None;
   std::unique_ptr<emu::Machine> machine;
-  if (!readMachineFiles(dir_, loaded_, &recovery, error, readOnly_.empty()) ||
-      !machineFromFiles(dir_, loaded_, machine, &preset_, error, &description_)) {
+  MachineFiles files;
+  if (!readMachineFiles(dir_, files, &recovery, error, readOnly_.empty()) ||
+      !machineFromFiles(dir_, std::move(files), machine, &preset_, error, &description_)) {
     return false;
   }
   if (recovery == Recovery::Finished) {
@@ -61,9 +63,16 @@ bool HostBackend::load(std::string* error) {
     note("discarded an unfinished save of " + dir_ + " (it stopped before its commit)");
   }
   emu::installMachine(std::move(machine));
-  // What saving it back would write, so that an unchanged machine is not saved.
-  loaded_ = machineFiles(emu::machine(), preset_, &description_);
+  // What saving it back would write, so that an unchanged machine is not
+  // saved. The registry is kept as it is (a copy costs little) and written
+  // out only when a changing command compares.
+  loadedDescription_ = machineDescriptionText(emu::machine(), preset_, &description_);
+  loadedRegistry_ = emu::machine().registry();
   return true;
+}
+
+MachineFiles HostBackend::loadedFiles() const {
+  return {loadedDescription_, emu::writeRegedit4(loadedRegistry_, emu::registryRoots())};
 }
 
 // The emulated machine's own list, also in kvctl.exe, where the system's
@@ -137,8 +146,9 @@ void HostBackend::afterCall(const std::string& call, long result) {
 // is not worth rewriting both files for.
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
   // A reading command does not even describe the machine again.
-  MachineFiles now = changing ? machineFiles(emu::machine(), preset_, &description_) : loaded_;
-  if (now.description != loaded_.description || now.registry != loaded_.registry) {
+  MachineFiles now;
+  if (changing) now = machineFiles(emu::machine(), preset_, &description_);
+  if (changing && (now.description != loadedDescription_ || now.registry != loadedFiles().registry)) {
     std::string why;
     if (!readOnly_.empty()) why = "the machine folder " + dir_ + " cannot be written (" + readOnly_ + ")";
     if (why.empty() && !machineFilesWritable(dir_, &why)) why = "the machine folder cannot be saved: " + why;
@@ -156,7 +166,8 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
       return false;
     }
     if (!unfinished.empty()) note(unfinished);
-    loaded_ = now;
+    loadedDescription_ = now.description;
+    loadedRegistry_ = emu::machine().registry();
   }
   // A folder that cannot be written keeps the previous command's trace.
   if (readOnly_.empty()) keepTrace(commandLine);
@@ -184,7 +195,7 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
 
 nlohmann::json HostBackend::rehearsal() const {
   MachineFiles now = machineFiles(emu::machine(), preset_);
-  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites(loaded_, now)}};
+  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites(loadedFiles(), now)}};
 }
 
 }  // namespace kvctl

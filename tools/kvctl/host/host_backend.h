@@ -47,13 +47,18 @@ class HostBackend : public Backend {
   // Under the lock: finishes or undoes an interrupted save, loads both files.
   bool load(std::string* error);
   bool keepTrace(const std::string& commandLine);
+  MachineFiles loadedFiles() const;
 
   std::string dir_;
   std::string preset_;
   int waitMilliseconds_ = 0;
   files::FolderLock lock_;
   std::string readOnly_;  // why the folder cannot be written; "" when it can
-  MachineFiles loaded_;  // the machine as loaded: unchanged means nothing to save
+  // The machine as loaded (its machine.json as kvctl writes it, and its
+  // registry, whose text is made only when a changing command compares):
+  // unchanged means nothing to save.
+  std::string loadedDescription_;
+  emu::Registry loadedRegistry_;
   nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
   size_t traceStart_ = 0, escapeStart_ = 0;
   std::vector<TracedCall> calls_;

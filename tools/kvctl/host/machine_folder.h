@@ -74,7 +74,13 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
 // displays[0].currentMode.width must be ...").
 MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset,
                           const nlohmann::json* loaded = nullptr);
+// machine.json alone, as machineFiles writes it.
+std::string machineDescriptionText(const emu::Machine& machine, const std::string& preset,
+                                   const nlohmann::json* loaded = nullptr);
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error, nlohmann::json* description = nullptr);
+// The same, taking the registry's text over instead of copying it.
+bool machineFromFiles(const std::string& dir, MachineFiles&& state, std::unique_ptr<emu::Machine>& machine,
                       std::string* preset, std::string* error, nlohmann::json* description = nullptr);
 
 // Reads or writes both state files (machine_store.h); the caller holds the lock.
