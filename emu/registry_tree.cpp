@@ -106,7 +106,12 @@ void Registry::Impl::unindex(uint32_t ref, uint32_t owner, std::string_view text
 // ---- keys ------------------------------------------------------------------------
 
 KeyId Registry::Impl::child(KeyId parent, std::string_view text) const {
-  if (slots.empty() || !valid(parent)) return kNone;
+  if (!valid(parent)) return kNone;
+  if (!keys[parent].childrenIndexed) {
+    for (KeyId c = keys[parent].firstChild; c != kNone; c = keys[c].next)
+      if (equalsNoCase(name(keys[c]), text)) return c;
+    return kNone;
+  }
   size_t i = findSlot(nameHash(parent, false, text), parent, false, text);
   return slots[i].ref == kEmpty ? kNone : slots[i].ref;
 }
@@ -126,7 +131,12 @@ KeyId Registry::Impl::addChild(KeyId parent, std::string_view text) {
     keys[up.lastChild].next = id;
   up.lastChild = id;
   ++up.childCount;
-  index(id, parent, text);
+  if (up.childrenIndexed) {
+    index(id, parent, text);
+  } else if (up.childCount > kListed) {
+    keys[parent].childrenIndexed = true;
+    for (KeyId c = keys[parent].firstChild; c != kNone; c = keys[c].next) index(c, parent, name(keys[c]));
+  }
   cursor = Cursor{};
   return id;
 }
@@ -154,7 +164,7 @@ bool Registry::Impl::detach(KeyId id) {
   if (!valid(id) || keys[id].parent == kNone) return false;
   RegKey& key = keys[id];
   RegKey& up = keys[key.parent];
-  unindex(id, key.parent, name(key));
+  if (up.childrenIndexed) unindex(id, key.parent, name(key));
   if (key.previous == kNone)
     up.firstChild = key.next;
   else
@@ -186,7 +196,12 @@ KeyId Registry::Impl::childAt(KeyId parent, uint32_t position) {
 // ---- values ----------------------------------------------------------------------
 
 ValueId Registry::Impl::findValue(KeyId key, std::string_view text) const {
-  if (slots.empty() || !valid(key)) return kNone;
+  if (!valid(key)) return kNone;
+  if (!keys[key].valuesIndexed) {
+    for (ValueId v = keys[key].firstValue; v != kNone; v = values[v].next)
+      if (equalsNoCase(name(values[v]), text)) return v;
+    return kNone;
+  }
   size_t i = findSlot(nameHash(key, true, text), key, true, text);
   return slots[i].ref == kEmpty ? kNone : slots[i].ref & ~kValueBit;
 }
@@ -208,7 +223,13 @@ ValueId Registry::Impl::valueSlot(KeyId key, std::string_view text) {
   else
     values[owner.lastValue].next = id;
   owner.lastValue = id;
-  index(id | kValueBit, key, text);
+  ++owner.valueCount;
+  if (owner.valuesIndexed) {
+    index(id | kValueBit, key, text);
+  } else if (owner.valueCount > kListed) {
+    keys[key].valuesIndexed = true;
+    for (ValueId v = keys[key].firstValue; v != kNone; v = values[v].next) index(v | kValueBit, key, name(values[v]));
+  }
   return id;
 }
 
@@ -263,7 +284,8 @@ bool Registry::Impl::removeValue(KeyId key, std::string_view text) {
   if (id == kNone) return false;
   RegValue& value = values[id];
   RegKey& owner = keys[key];
-  unindex(id | kValueBit, key, name(value));
+  if (owner.valuesIndexed) unindex(id | kValueBit, key, name(value));
+  --owner.valueCount;
   if (value.previous == kNone)
     owner.firstValue = value.next;
   else

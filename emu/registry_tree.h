@@ -2,9 +2,10 @@
 //
 // Every key and value lives in one flat array (`keys`, `values`), named by
 // its index; names live in one character pool and decoded data in one byte
-// pool. One hash table finds a key's child or value by its case-folded name,
-// so lookup does not depend on how many siblings there are; each key keeps
-// its children and values in doubly linked lists in creation order. Copying
+// pool. Each key keeps its children and values in doubly linked lists in
+// creation order; once it has more than a few of them, they are also in one
+// hash table by owner and case-folded name, so lookup does not depend on how
+// many siblings there are. Copying
 // the tree therefore copies a handful of arrays and allocates little.
 //
 // A key that is deleted is only unlinked: its slot, its values and its
@@ -38,6 +39,8 @@ struct RegKey {
   KeyId firstChild = kNone, lastChild = kNone, next = kNone, previous = kNone;
   uint32_t childCount = 0;
   ValueId firstValue = kNone, lastValue = kNone;
+  uint32_t valueCount = 0;
+  bool childrenIndexed = false, valuesIndexed = false;  // in the hash table, not only listed
   bool detached = false;
 };
 
@@ -65,7 +68,10 @@ bool parseRegedit4Data(std::string_view data, DWORD& type, uint32_t& size, std::
 void joinRegedit4Lines(std::string_view text, std::string& out);
 
 struct Registry::Impl {
-  static constexpr KeyId kRoots = 6;  // keys 0..5 are the predefined roots, in rootIndex order
+  static constexpr KeyId kRoots = 6;  // keys 0..5 are the predefined roots
+  // Up to this many children (or values) a key's list is searched; more go
+  // in the hash table.
+  static constexpr uint32_t kListed = 8;
 
   std::vector<RegKey> keys;
   std::vector<RegValue> values;

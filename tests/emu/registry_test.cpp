@@ -184,7 +184,9 @@ TEST_F(EmuRegistryTest, CopyIsEqualAndIndependent) {
   emu::addMonitor(reg(), emu::MonitorSpec());
   reg().setValue(HKEY_LOCAL_MACHINE, "Software\\X", "Padded", REG_SZ, {'7', '5', 0, 0, 0});
   reg().setBinary(HKEY_LOCAL_MACHINE, "Software\\X\\Y", "", std::vector<uint8_t>(300, 0xab));
+  for (int i = 0; i < 20; ++i) reg().setDword(HKEY_LOCAL_MACHINE, "Software\\X\\Key" + std::to_string(i), "N", i);
   emu::Registry copy(reg());
+  EXPECT_EQ(copy.value(HKEY_LOCAL_MACHINE, "Software\\X\\KEY17", "n")->dword(), 17u);
   EXPECT_EQ(copy.dump(HKEY_LOCAL_MACHINE), reg().dump(HKEY_LOCAL_MACHINE));
   EXPECT_EQ(copy.dump(HKEY_DYN_DATA), reg().dump(HKEY_DYN_DATA));
   EXPECT_EQ(copy.value(HKEY_LOCAL_MACHINE, "software\\x", "padded")->data,

@@ -53,10 +53,9 @@ bool HostBackend::load(std::string* error) {
   Recovery recovery = Recovery::None;
   std::unique_ptr<emu::Machine> machine;
   MachineFiles files;
-  if (!readMachineFiles(dir_, files, &recovery, error, readOnly_.empty()) ||
-      !machineFromFiles(dir_, std::move(files), machine, &preset_, error, &description_)) {
-    return false;
-  }
+  if (!readMachineFiles(dir_, files, &recovery, error, readOnly_.empty())) return false;
+  auto registryText = std::make_shared<const std::string>(std::move(files.registry));
+  if (!machineFromFiles(dir_, files.description, registryText, machine, &preset_, error, &description_)) return false;
   if (recovery == Recovery::Finished) {
     note("finished an interrupted save of " + dir_ + " (its commit record was written)");
   } else if (recovery == Recovery::Discarded) {
@@ -64,15 +63,22 @@ bool HostBackend::load(std::string* error) {
   }
   emu::installMachine(std::move(machine));
   // What saving it back would write, so that an unchanged machine is not
-  // saved. The registry is kept as it is (a copy costs little) and written
-  // out only when a changing command compares.
+  // saved. The registry's is made only when a changing command compares:
+  // from the text as read, which is all the loaded registry holds.
   loadedDescription_ = machineDescriptionText(emu::machine(), preset_, &description_);
-  loadedRegistry_ = emu::machine().registry();
+  loadedRegistryText_ = std::move(registryText);
+  loadedRegistry_.reset();
   return true;
 }
 
 MachineFiles HostBackend::loadedFiles() const {
-  return {loadedDescription_, emu::writeRegedit4(loadedRegistry_, emu::registryRoots())};
+  if (!loadedRegistry_) {
+    emu::Registry registry;
+    std::string why;
+    emu::readRegedit4(loadedRegistryText_, registry, &why);  // read once already
+    loadedRegistry_ = emu::writeRegedit4(registry, emu::registryRoots());
+  }
+  return {loadedDescription_, *loadedRegistry_};
 }
 
 // The emulated machine's own list, also in kvctl.exe, where the system's
@@ -167,7 +173,7 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
     }
     if (!unfinished.empty()) note(unfinished);
     loadedDescription_ = now.description;
-    loadedRegistry_ = emu::machine().registry();
+    loadedRegistry_ = now.registry;
   }
   // A folder that cannot be written keeps the previous command's trace.
   if (readOnly_.empty()) keepTrace(commandLine);

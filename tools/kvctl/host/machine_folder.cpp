@@ -574,10 +574,10 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
                      error, description);
 }
 
-bool machineFromFiles(const std::string& dir, MachineFiles&& state, std::unique_ptr<emu::Machine>& machine,
-                      std::string* preset, std::string* error, json* description) {
-  return machineFrom(dir, state.description, std::make_shared<const std::string>(std::move(state.registry)), machine,
-                     preset, error, description);
+bool machineFromFiles(const std::string& dir, const std::string& description,
+                      std::shared_ptr<const std::string> registry, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error, json* descriptionJson) {
+  return machineFrom(dir, description, std::move(registry), machine, preset, error, descriptionJson);
 }
 
 std::string machineDescriptionText(const emu::Machine& machine, const std::string& preset, const json* loaded) {

@@ -79,9 +79,11 @@ std::string machineDescriptionText(const emu::Machine& machine, const std::strin
                                    const nlohmann::json* loaded = nullptr);
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
                       std::string* preset, std::string* error, nlohmann::json* description = nullptr);
-// The same, taking the registry's text over instead of copying it.
-bool machineFromFiles(const std::string& dir, MachineFiles&& state, std::unique_ptr<emu::Machine>& machine,
-                      std::string* preset, std::string* error, nlohmann::json* description = nullptr);
+// The same from machine.json's text and registry.reg's, which the machine's
+// registry keeps instead of copying.
+bool machineFromFiles(const std::string& dir, const std::string& description,
+                      std::shared_ptr<const std::string> registry, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error, nlohmann::json* descriptionJson = nullptr);
 
 // Reads or writes both state files (machine_store.h); the caller holds the lock.
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,
