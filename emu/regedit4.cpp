@@ -414,6 +414,17 @@ const std::vector<HKEY>& registryRoots() {
 
 namespace {
 
+// About as long as the registry's text: values as they stand or as hex,
+// and each key's name twice over for its section's path.
+size_t textSizeHint(const Registry::Impl& tree) {
+  size_t size = 4096 + tree.names.size() * 3 + tree.keys.size() * 48;
+  for (const RegValue& value : tree.values) {
+    if (value.key == kNone) continue;
+    size += 8 + (value.raw() ? value.end - value.offset : value.size * 3 + value.size / 24 * 5);
+  }
+  return size;
+}
+
 void appendSections(const Registry& registry, HKEY root, const std::string& path, const std::string& newline,
                     std::string& out) {
   const Registry::Impl& tree = registry.impl();
@@ -436,6 +447,7 @@ std::string writeRegedit4Sections(const Registry& registry, HKEY root, const std
 std::string writeRegedit4(const Registry& registry, const std::vector<HKEY>& roots,
                           const std::string& newline) {
   std::string out = "REGEDIT4" + newline + newline;
+  out.reserve(textSizeHint(registry.impl()));
   for (HKEY root : roots) appendSections(registry, root, "", newline, out);
   return out;
 }

@@ -71,14 +71,14 @@ bool HostBackend::load(std::string* error) {
   return true;
 }
 
-MachineFiles HostBackend::loadedFiles() const {
+const std::string& HostBackend::loadedRegistry() const {
   if (!loadedRegistry_) {
     emu::Registry registry;
     std::string why;
     emu::readRegedit4(loadedRegistryText_, registry, &why);  // read once already
     loadedRegistry_ = emu::writeRegedit4(registry, emu::registryRoots());
   }
-  return {loadedDescription_, *loadedRegistry_};
+  return *loadedRegistry_;
 }
 
 // The emulated machine's own list, also in kvctl.exe, where the system's
@@ -154,7 +154,7 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
   // A reading command does not even describe the machine again.
   MachineFiles now;
   if (changing) now = machineFiles(emu::machine(), preset_, &description_);
-  if (changing && (now.description != loadedDescription_ || now.registry != loadedFiles().registry)) {
+  if (changing && (now.description != loadedDescription_ || now.registry != loadedRegistry())) {
     std::string why;
     if (!readOnly_.empty()) why = "the machine folder " + dir_ + " cannot be written (" + readOnly_ + ")";
     if (why.empty() && !machineFilesWritable(dir_, &why)) why = "the machine folder cannot be saved: " + why;
@@ -201,7 +201,7 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
 
 nlohmann::json HostBackend::rehearsal() const {
   MachineFiles now = machineFiles(emu::machine(), preset_);
-  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites(loadedFiles(), now)}};
+  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites({loadedDescription_, loadedRegistry()}, now)}};
 }
 
 }  // namespace kvctl

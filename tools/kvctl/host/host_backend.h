@@ -48,7 +48,7 @@ class HostBackend : public Backend {
   // Under the lock: finishes or undoes an interrupted save, loads both files.
   bool load(std::string* error);
   bool keepTrace(const std::string& commandLine);
-  MachineFiles loadedFiles() const;
+  const std::string& loadedRegistry() const;
 
   std::string dir_;
   std::string preset_;
