@@ -170,9 +170,62 @@ void checkThumbCentred(const PanelProcess& panel, HWND page, int id) {
   CHECK(offset >= -3 && offset <= 3);
 }
 
+// The Settings page's monitor, as the screen shows it: the pictured
+// desktop (the box of the desktop's colour, 0 128 128 in the tests' look)
+// has the proportions of the mode the slider chose, and the window on it
+// (white) is 320 by 240 of its pixels, so it shrinks as the resolution grows.
+void checkPreviewShows(HWND sheet, HWND page) {
+  std::string chosen = controlText(page, IDC_RESOLUTION_TEXT);
+  unsigned width = 0, height = 0;
+  CHECK(sscanf(chosen.c_str(), "%u by %u pixels", &width, &height) == 2 && width > 0 && height > 0);
+  if (!width || !height) return;
+  HWND preview = GetDlgItem(page, IDC_PREVIEW);
+  CHECK(preview != nullptr);
+  if (!preview) return;
+  RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Picture picture;
+  CHECK(capture(sheet, picture));
+  RECT frame, control, in;
+  GetWindowRect(sheet, &frame);
+  GetWindowRect(preview, &control);
+  RECT inPage;
+  GetWindowRect(page, &inPage);
+  CHECK(control.left >= inPage.left && control.top >= inPage.top && control.right <= inPage.right &&
+        control.bottom <= inPage.bottom);
+  OffsetRect(&control, -frame.left, -frame.top);
+  RECT desktop = bounds(picture, control, RGB(0, 128, 128));
+  LONG w = desktop.right - desktop.left, h = desktop.bottom - desktop.top;
+  in = {desktop.left, desktop.top, desktop.right, desktop.bottom};
+  RECT window = bounds(picture, in, RGB(255, 255, 255));
+  LONG ww = window.right - window.left;
+  printf("    preview of %s: desktop %ldx%ld px in a %ldx%ld control, window %ld px wide\n", chosen.c_str(), w, h,
+         control.right - control.left, control.bottom - control.top, ww);
+  CHECK(h > 20);
+  // Within a pixel either way of the mode's proportions.
+  CHECK(h > 0 && w * static_cast<LONG>(height) >= (h - 1) * static_cast<LONG>(width) &&
+        w * static_cast<LONG>(height) <= (h + 1) * static_cast<LONG>(width));
+  // The window's frame is black: its white client is two pixels narrower.
+  LONG expected = 320 * w / static_cast<LONG>(width) - 2;
+  CHECK(ww >= expected - 2 && ww <= expected + 2);
+}
+
+// Every resolution the slider offers, shown before it is applied; the
+// slider left where it was (nothing to apply).
+void checkPreview(HWND sheet, HWND page) {
+  LONG start = trackbarValue(page, IDC_RESOLUTION, TBM_GETPOS);
+  LONG last = trackbarValue(page, IDC_RESOLUTION, TBM_GETRANGEMAX);
+  for (LONG position = 0; position <= last; ++position) {
+    moveTrackbar(page, IDC_RESOLUTION, position);
+    checkPreviewShows(sheet, page);
+  }
+  moveTrackbar(page, IDC_RESOLUTION, start);
+  checkPreviewShows(sheet, page);
+}
+
 void checkPages(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   HWND page = showPage(sheet, kSettings);
   CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(page, IDC_MODE_IN_EFFECT).c_str());
+  checkPreview(sheet, page);
   if (shots) shootSheet(sheet, *shots, "settings");
   page = showPage(sheet, kScreenArea);
   CHECK(controlEnabled(page, IDC_SIZES));
@@ -765,7 +818,7 @@ WINE_CASE(machine_large_fonts, "<kvpanel_machine exe> <machine folders> [screens
     CHECK(ok.bottom <= screen.bottom);
     CHECK(page != nullptr);
   }
-  showPage(sheet, kSettings);
+  checkPreviewShows(sheet, showPage(sheet, kSettings));
   if (argc > 2 && argv[2][0]) {
     Shots shots{argv[2]};
     SendMessageA(sheet, WM_NCACTIVATE, TRUE, 0);
