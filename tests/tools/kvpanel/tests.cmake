@@ -64,7 +64,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
   kvpanel_wine_test(machine_failsafe_reset STEP machine machine_failsafe_reset $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_shared)
   set(previous machine_failsafe_reset)
-  foreach(name keep_no keyboard monitor reset_cancel display2)
+  foreach(name keep_no keyboard monitor reset_cancel display2 viewport_fit)
     kvpanel_wine_test(machine_${name} STEP machine machine_${name} $<TARGET_FILE:kvctl>
                       REQUIRES panel_prefix panel_registered AFTER ${previous})
     set(previous machine_${name})

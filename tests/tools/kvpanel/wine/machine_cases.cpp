@@ -11,6 +11,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "keyboard.h"
@@ -432,7 +435,8 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
   CHECK(!controlEnabled(page, IDC_RATES));
   CHECK_TEXT("75 Hz", controlText(page, IDC_STORED).c_str());
   CHECK_TEXT("not read in fail-safe boot", controlText(page, IDC_RATE_IN_EFFECT).c_str());
-  click(page, IDC_RATE_RESET);
+  clickLater(page, IDC_RATE_RESET);  // posted: a Reset that asked at once would hold this program
+  Sleep(500);
   CHECK_STARTS("Reset is pending: Apply or OK clears the stored refresh rates", controlText(page, IDC_RESULT));
   clickLater(sheet, kApplyButton);
   HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 10000, sheet);
@@ -745,19 +749,26 @@ WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
   HWND devices = GetDlgItem(adapter, IDC_DEVICES);
   selectListRowLater(panel, devices, 1);
   HWND box = waitForBox(panel, sheet);
-  if (!box) return;
-  CHECK_STARTS("Some pages hold changes that were not applied. Show \\\\.\\Display2 instead", controlText(box, 0xFFFF));
-  clickLater(box, IDNO);
-  CHECK(waitUntilGone(box, 5000));
-  Sleep(300);
-  CHECK_STARTS(kPrimaryBanner, controlText(adapter, IDC_BANNER));
-  CHECK_TEXT("12", controlText(showPage(sheet, kMonitor), IDC_PAIR_FIRST(1)).c_str());
+  if (box) {
+    CHECK_STARTS("Some pages hold changes that were not applied. Show \\\\.\\Display2 instead", controlText(box, 0xFFFF));
+    clickLater(box, IDNO);
+    CHECK(waitUntilGone(box, 5000));
+    Sleep(300);
+    CHECK_STARTS(kPrimaryBanner, controlText(adapter, IDC_BANNER));
+    CHECK_TEXT("12", controlText(showPage(sheet, kMonitor), IDC_PAIR_FIRST(1)).c_str());
+    // Back on the first display, whichever way the panel went.
+    showPage(sheet, kAdapter);
+  } else {
+    selectListRowLater(panel, devices, 0);
+    Sleep(300);
+  }
   adapter = showPage(sheet, kAdapter);
   selectListRowLater(panel, devices, 1);
   box = waitForBox(panel, sheet);
-  if (!box) return;
-  clickLater(box, IDYES);
-  CHECK(waitUntilGone(box, 5000));
+  if (box) {
+    clickLater(box, IDYES);
+    CHECK(waitUntilGone(box, 5000));
+  }
   Sleep(300);
   CHECK_STARTS("Settings of \\\\.\\Display2", controlText(adapter, IDC_BANNER));
   CHECK(!applyEnabled(sheet));
@@ -767,6 +778,58 @@ WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
   applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
   CHECK_TEXT("The new settings are kept. Optimal: 60 Hz on this adapter.", controlText(refresh, IDC_RESULT).c_str());
   CHECK_TEXT("60 Hz", controlText(refresh, IDC_RATE_IN_EFFECT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+}
+
+namespace panel_test {
+namespace {
+
+// The sizes the Viewport page lists, as "W by H".
+std::vector<std::pair<unsigned, unsigned>> listedSizes(HWND page) {
+  std::vector<std::pair<unsigned, unsigned>> sizes;
+  HWND list = GetDlgItem(page, IDC_SIZES);
+  int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    // The wide form: across processes the 8-bit one gives only the first character.
+    WCHAR wide[64] = {};
+    char text[64] = {};
+    if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 64) SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    unsigned width = 0, height = 0;
+    CHECK(sscanf(text, "%u by %u", &width, &height) == 2);
+    sizes.push_back({width, height});
+  }
+  return sizes;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// An 800 by 600 mode kept: the Viewport page offers only the sizes that fit
+// on its desktop (the driver also lists larger ones).
+WINE_CASE(machine_viewport_fit, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_viewport_fit <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND page = showPage(sheet, kScreenArea);
+  bool larger = false;
+  for (const auto& size : listedSizes(page)) larger = larger || size.first > 800 || size.second > 600;
+  CHECK(larger);  // at 1024 by 768, a size an 800 by 600 desktop cannot hold
+  HWND settings = showPage(sheet, kSettings);
+  moveTrackbar(settings, IDC_RESOLUTION, trackbarValue(settings, IDC_RESOLUTION, TBM_GETPOS) - 1);
+  CHECK_TEXT("800 by 600 pixels", controlText(settings, IDC_RESOLUTION_TEXT).c_str());
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept.", controlText(settings, IDC_RESULT).c_str());
+  page = showPage(sheet, kScreenArea);
+  std::vector<std::pair<unsigned, unsigned>> sizes = listedSizes(page);
+  CHECK(!sizes.empty());
+  for (const auto& size : sizes) {
+    printf("    offered at 800 by 600: %u by %u\n", size.first, size.second);
+    CHECK(size.first <= 800 && size.second <= 600);
+  }
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
 }
