@@ -172,6 +172,42 @@ SystemFile* Machine::Impl::fileByPath(const char* path) {
 Machine::Machine() : impl_(new Impl) {}
 Machine::~Machine() = default;
 
+std::unique_ptr<Machine> Machine::copy() const {
+  const Impl& from = *impl_;
+  if (openHandles().total() != 0 || !from.versionBuffers.empty()) return nullptr;
+  auto copied = std::make_unique<Machine>();
+  Impl& to = *copied->impl_;
+  to.registry = from.registry;
+  to.displays = from.displays;
+  std::map<const DisplayDriver*, std::shared_ptr<DisplayDriver>> clones;
+  for (DisplayDevice& device : to.displays) {
+    if (!device.driver) continue;
+    std::shared_ptr<DisplayDriver>& clone = clones[device.driver.get()];
+    if (!clone) clone = device.driver->clone();
+    if (!clone) return nullptr;
+    device.driver = clone;
+  }
+  to.modeChanges = from.modeChanges;
+  to.forcedModeChangeResult = from.forcedModeChangeResult;
+  to.bootMode = from.bootMode;
+  to.version = from.version;
+  to.getVersionFails = from.getVersionFails;
+  to.metricOverrides = from.metricOverrides;
+  to.virtualScreenMetrics = from.virtualScreenMetrics;
+  to.user32Loaded = from.user32Loaded;
+  to.removedUser32Functions = from.removedUser32Functions;
+  to.moduleFileName = from.moduleFileName;
+  to.systemDirectory = from.systemDirectory;
+  to.files = from.files;
+  to.nextHandle = from.nextHandle;
+  to.recording = from.recording;
+  to.trace = from.trace;
+  to.callCounts = from.callCounts;
+  to.escapes = from.escapes;
+  to.faults = from.faults;
+  return copied;
+}
+
 Registry& Machine::registry() { return impl_->registry; }
 const Registry& Machine::registry() const { return impl_->registry; }
 

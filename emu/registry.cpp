@@ -137,6 +137,28 @@ Registry::Registry() : impl_(new Impl) {
   }
 }
 
+Registry::Registry(const Registry& other) : impl_(new Impl) { *this = other; }
+
+namespace {
+void copyTree(const RegNode& from, RegNode& to) {
+  to.values = from.values;
+  to.children.reserve(from.children.size());
+  for (const auto& child : from.children) copyTree(*child, *to.addChild(child->name));
+}
+}  // namespace
+
+Registry& Registry::operator=(const Registry& other) {
+  if (this == &other) return *this;
+  impl_->roots.clear();
+  for (const auto& [key, root] : other.impl_->roots) {
+    auto copy = std::make_shared<RegNode>();
+    copy->name = root->name;
+    copyTree(*root, *copy);
+    impl_->roots[key] = copy;
+  }
+  return *this;
+}
+
 Registry::~Registry() = default;
 
 void Registry::createKey(HKEY root, const std::string& path) {

@@ -14,6 +14,8 @@
 // that method's arguments.
 #include <string.h>
 
+#include <string_view>
+
 #include "fuzz_support.h"
 
 namespace {
@@ -41,20 +43,18 @@ DWORD dimension(fuzz::Input& in) {
 // More of what the system lists than the capacities hold: up to 31 extra
 // displays (names and device strings from the input, no driver) and a
 // primary display with more modes than KVHAL_MAX_MODES.
-void addSystemLists(emu::MachineBuilder& builder, uint8_t shape, fuzz::Input& in) {
+void addSystemLists(emu::Machine& m, uint8_t shape, fuzz::Input& in) {
   if (shape & 4) {
-    builder.with([](emu::Machine& m) {
-      emu::DisplayDevice* primary = m.display(emu::DefaultMachine::kPrimaryName);
-      for (uint32_t i = 0; primary && i < KVHAL_MAX_MODES + 100; ++i)
-        primary->modes.push_back(emu::DisplayMode{640 + i, 480, 16, 60});
-    });
+    emu::DisplayDevice* primary = m.display(emu::DefaultMachine::kPrimaryName);
+    for (uint32_t i = 0; primary && i < KVHAL_MAX_MODES + 100; ++i)
+      primary->modes.push_back(emu::DisplayMode{640 + i, 480, 16, 60});
   }
   for (int extra = shape >> 3; extra > 0; --extra) {
     emu::DisplayDevice device;
     device.name = in.text();
     device.deviceString = in.text();
     device.stateFlags = in.u8();
-    builder.with([device](emu::Machine& m) { m.addDisplay(device); });
+    m.addDisplay(std::move(device));
   }
 }
 
@@ -64,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
   uint8_t shape = input.u8();
   support::MachineKind kind = kMachines[(shape & 3) % 3];
-  emu::MachineBuilder builder = support::machineBuilder(kind);
-  addSystemLists(builder, shape, input);
-  DisplayHal* hal = fuzz::beginSession(kind, &builder);
+  addSystemLists(fuzz::freshMachine(kind), shape, input);
+  DisplayHal* hal = fuzz::beginSession();
   const std::vector<support::Method>& table = support::methods();
 
   for (int calls = 0; !input.empty() && calls < 64; ++calls) {
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     a.nullOutputs = (control & 0x80) != 0;
     std::string name;
     BYTE ramp[3][KVHAL_GAMMA_ENTRIES];
-    std::string method = m.name;
+    std::string_view method = m.name;
     if (method == "Open") {
       bool isNull = false;
       name = deviceName(input, &isNull);
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!bytes.empty()) memcpy(ramp, bytes.data(), bytes.size());
       for (int c = 0; c < 3; ++c) a.gamma[c] = ramp[c];
     }
-    fuzz::call(hal, m.name, a);
+    fuzz::call(hal, m, a);
   }
   fuzz::endSession(hal);
   return 0;

@@ -76,11 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
   support::MachineKind kind = kMachines[input.choose(3)];
   const char* name = kNames[input.choose(4)];
-  emu::MachineBuilder builder = support::machineBuilder(kind);
-  builder.with([&input](emu::Machine& m) {
-    for (auto& display : m.displays()) display.driver = std::make_shared<FuzzedDriver>(display.driver, input);
-  });
-  DisplayHal* hal = fuzz::beginSession(kind, &builder);
+  for (auto& display : fuzz::freshMachine(kind).displays())
+    display.driver = std::make_shared<FuzzedDriver>(display.driver, input);
+  DisplayHal* hal = fuzz::beginSession();
 
   fuzz::call(hal, "EnumDevices");
   support::Arguments arguments;

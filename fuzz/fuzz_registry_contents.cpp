@@ -156,12 +156,10 @@ void applyOperation(emu::Machine& m, fuzz::Input& in, const std::vector<Location
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input input(data, size);
   support::MachineKind kind = (input.u8() & 1) ? support::MachineKind::FailSafe : support::MachineKind::Windows98;
-  emu::MachineBuilder builder = support::machineBuilder(kind);
-  builder.with([&input](emu::Machine& m) {
-    std::vector<Location> places = locations();
-    for (int operations = 0; !input.empty() && operations < 64; ++operations) applyOperation(m, input, places);
-  });
-  DisplayHal* hal = fuzz::beginSession(kind, &builder);
+  emu::Machine& m = fuzz::freshMachine(kind);
+  static const std::vector<Location> places = locations();
+  for (int operations = 0; !input.empty() && operations < 64; ++operations) applyOperation(m, input, places);
+  DisplayHal* hal = fuzz::beginSession();
 
   support::Arguments arguments;
   fuzz::call(hal, "EnumDevices");

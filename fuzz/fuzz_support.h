@@ -6,7 +6,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,49 +32,63 @@ class Input {
 
   // Up to `count` bytes (fewer when the input runs out).
   std::vector<uint8_t> bytes(size_t count) {
-    std::vector<uint8_t> out;
-    while (out.size() < count && !empty()) out.push_back(u8());
-    return out;
+    size_t taken = take(count);
+    return std::vector<uint8_t>(data_ + position_ - taken, data_ + position_);
   }
   // A length (one byte, or two when `longer`), then that many bytes.
   std::vector<uint8_t> block(bool longer = false) { return bytes(longer ? u16() % 2048 : u8()); }
   std::string text() {
-    std::vector<uint8_t> b = block();
-    return std::string(b.begin(), b.end());
+    size_t taken = take(u8());
+    return std::string(reinterpret_cast<const char*>(data_) + position_ - taken, taken);
   }
   // One of `count` choices.
   size_t choose(size_t count) { return count == 0 ? 0 : u8() % count; }
 
  private:
+  // Moves past up to `count` bytes; how many there were.
+  size_t take(size_t count) {
+    size_t taken = empty() ? 0 : std::min(count, size_ - position_);
+    position_ += taken;
+    return taken;
+  }
+
   const uint8_t* data_;
   size_t size_;
   size_t position_ = 0;
 };
 
-inline void require(const std::string& broken, const std::string& context) {
+// `context` and `detail` name the call in the report (`detail` may be null).
+inline void require(const std::string& broken, const char* context, const char* detail = nullptr) {
   if (broken.empty()) return;
-  fprintf(stderr, "\n*** contract broken (%s): %s\n", context.c_str(), broken.c_str());
+  fprintf(stderr, "\n*** contract broken (%s%s): %s\n", context, detail ? detail : "", broken.c_str());
   abort();
 }
 
 // Calls a method and checks its result, its outputs and the handles held.
-inline HalResult call(DisplayHal* hal, const char* name, const support::Arguments& arguments = {}) {
+inline HalResult call(DisplayHal* hal, const support::Method& m, const support::Arguments& arguments = {}) {
   HalResult result = HAL_OK;
-  require(support::callAndJudge(hal, support::method(name), arguments, &result), name);
-  require(support::unexpectedHandles(1, support::heldMaps(hal)), std::string("after ") + name);
+  require(support::callAndJudge(hal, m, arguments, &result), m.name);
+  require(support::unexpectedHandles(1, support::heldMaps(hal)), "after ", m.name);
   return result;
 }
 
-// A fresh machine of the given kind with a fresh object on it.
-inline DisplayHal* beginSession(support::MachineKind kind, const emu::MachineBuilder* builder = nullptr) {
+inline HalResult call(DisplayHal* hal, const char* name, const support::Arguments& arguments = {}) {
+  return fuzz::call(hal, support::method(name), arguments);
+}
+
+// A machine of the given kind as freshly built, copied from one built once:
+// the input may change it before beginSession() makes the object.
+inline emu::Machine& freshMachine(support::MachineKind kind) {
   support::resetProcessState();
-  if (builder)
-    builder->install();
-  else
-    support::machineBuilder(kind).install();
+  emu::Machine& m = support::installFreshMachine(kind);
   // The checks read results, outputs and handles, never the trace: keeping
   // it would cost most of the run in allocations.
-  emu::machine().setRecording(false);
+  m.setRecording(false);
+  return m;
+}
+
+// A fresh object on the current machine.
+inline DisplayHal* beginSession() {
   DisplayHal* hal = support::createObject();
   if (hal == nullptr) require("no object", "begin");
   return hal;
@@ -94,17 +110,16 @@ inline void endSession(DisplayHal* hal) {
 // GetInfo for every information number around 1..18.
 inline void everyMethod(DisplayHal* hal, const support::Arguments& arguments) {
   for (const support::Method& m : support::methods()) {
-    std::string name = m.name;
-    if (name == "EnumDevices" || name == "Open" || name == "Close") continue;
-    if (name == "GetInfo") {
+    if (!strcmp(m.name, "EnumDevices") || !strcmp(m.name, "Open") || !strcmp(m.name, "Close")) continue;
+    if (!strcmp(m.name, "GetInfo")) {
+      support::Arguments a = arguments;
       for (LONG number = 0; number <= 19; ++number) {
-        support::Arguments a = arguments;
         a.infoNumber = number;
-        call(hal, "GetInfo", a);
+        fuzz::call(hal, m, a);
       }
       continue;
     }
-    call(hal, m.name, arguments);
+    fuzz::call(hal, m, arguments);
   }
 }
 

@@ -70,6 +70,8 @@ ReferenceDriver::ReferenceDriver() {
   }
 }
 
+std::shared_ptr<DisplayDriver> ReferenceDriver::clone() const { return std::make_shared<ReferenceDriver>(*this); }
+
 void ReferenceDriver::answerNormally(uint32_t command) { answers_.erase(command); }
 
 void ReferenceDriver::leaveUnanswered(uint32_t command) {

@@ -1,6 +1,8 @@
 // The machines of the reliability runs and a new object on one.
 #include "support/machines.h"
 
+#include <stdlib.h>
+
 #include "kvhal.h"
 #include "system/multi_monitor_shim.h"
 
@@ -13,6 +15,15 @@ emu::MachineBuilder machineBuilder(MachineKind kind) {
     case MachineKind::Windows98: break;
   }
   return emu::defaultMachine();
+}
+
+emu::Machine& installFreshMachine(MachineKind kind) {
+  static std::unique_ptr<emu::Machine> built[3];
+  std::unique_ptr<emu::Machine>& original = built[static_cast<int>(kind)];
+  if (!original) original = machineBuilder(kind).build();
+  std::unique_ptr<emu::Machine> copy = original->copy();
+  if (!copy) abort();  // the named machines open no handle and have copyable drivers
+  return emu::installMachine(std::move(copy));
 }
 
 void resetProcessState() { g_multiMonitorShim = MultiMonitorShim{}; }

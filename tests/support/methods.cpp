@@ -12,6 +12,8 @@
 namespace support {
 
 Outputs::Outputs(const std::vector<Output>& declared, bool null) {
+  pointers_.reserve(declared.size());
+  if (!null) blocks_.reserve(declared.size());
   for (const Output& output : declared) {
     if (null) {
       pointers_.push_back(nullptr);
@@ -339,17 +341,18 @@ Called call(DisplayHal* hal, const Method& m, const Arguments& arguments) {
 std::string callAndJudge(DisplayHal* hal, const Method& m, const Arguments& arguments, HalResult* result) {
   Called called = call(hal, m, arguments);
   if (result) *result = called.result;
-  std::string name = m.name;
   if (arguments.nullOutputs && m.writesOutputs()) {
-    if (called.result != HAL_FAIL) return name + " with null outputs returned " + std::to_string(called.result);
+    if (called.result != HAL_FAIL) return std::string(m.name) + " with null outputs returned " + std::to_string(called.result);
     return "";
   }
   if (std::find(m.results.begin(), m.results.end(), called.result) == m.results.end())
-    return name + " returned " + std::to_string(called.result) + ", outside its documented results";
-  std::string violation = m.judge ? m.judge(hal, called.result, called.outputs) : "";
-  if (!violation.empty()) return name + ": " + violation;
+    return std::string(m.name) + " returned " + std::to_string(called.result) + ", outside its documented results";
+  if (m.judge) {
+    std::string violation = m.judge(hal, called.result, called.outputs);
+    if (!violation.empty()) return std::string(m.name) + ": " + violation;
+  }
   std::string state = brokenObjectState(hal);
-  if (!state.empty()) return name + " left the object with " + state;
+  if (!state.empty()) return std::string(m.name) + " left the object with " + state;
   return "";
 }
 

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <memory>
+
 namespace emu {
 
 struct DisplayMode {
@@ -27,6 +29,9 @@ class DisplayDriver {
   virtual int escape(int escapeNumber, int inSize, const void* in, int outSize, void* out) = 0;
   // The device's mode in effect changed (a mode change, or set up by a test).
   virtual void modeChanged(const DisplayMode& mode) { (void)mode; }
+  // A driver in the same state that shares nothing with this one, for a
+  // copy of the machine; null when this driver cannot be copied.
+  virtual std::shared_ptr<DisplayDriver> clone() const { return nullptr; }
 };
 
 }  // namespace emu

@@ -70,6 +70,14 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
+  // A machine equal to this one that shares nothing with it: registry,
+  // displays, system, USER32, files, records and faults. Each driver is
+  // copied with DisplayDriver::clone() (a driver that two displays share is
+  // one driver in the copy too). Null when a handle is open or a driver
+  // cannot be copied. Copying a machine built once costs much less than
+  // building it again (the fuzzers start every input from a copy).
+  std::unique_ptr<Machine> copy() const;
+
   // Registry -----------------------------------------------------------------
   Registry& registry();
   const Registry& registry() const;

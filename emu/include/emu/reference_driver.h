@@ -165,6 +165,7 @@ class ReferenceDriver : public DisplayDriver {
   // width or height also resets the viewport to the mode's size, as a mode
   // set does on the hardware.
   void modeChanged(const DisplayMode& mode) override;
+  std::shared_ptr<DisplayDriver> clone() const override;
 
  private:
   struct Answer {

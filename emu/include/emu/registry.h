@@ -35,8 +35,9 @@ class Registry {
  public:
   Registry();
   ~Registry();
-  Registry(const Registry&) = delete;
-  Registry& operator=(const Registry&) = delete;
+  // A copy holds its own tree, equal key for key and value for value.
+  Registry(const Registry& other);
+  Registry& operator=(const Registry& other);
 
   // Creates the key and any missing keys on its path.
   void createKey(HKEY root, const std::string& path);
