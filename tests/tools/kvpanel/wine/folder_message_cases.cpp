@@ -37,13 +37,6 @@ int refusedWith(const char* exe, const std::string& folder, std::string* said) {
   return panel.wait(15000);
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-  return fclose(file) == 0 && written;
-}
-
 // The folder's lock as kvctl and the panel take it: byte 0 of kvctl.lock.
 struct HeldLock {
   HANDLE file = INVALID_HANDLE_VALUE;

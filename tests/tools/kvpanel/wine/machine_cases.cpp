@@ -457,13 +457,6 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
 namespace panel_test {
 namespace {
 
-bool writeText(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-  return fclose(file) == 0 && written;
-}
-
 // Takes 1024x768x16 at 85 Hz off the first display's list in machine.json
 // (as a user may edit it): the driver's mode key still offers 85 Hz, and
 // Windows refuses a mode it does not list.
