@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "emu/machine.h"
+#include "registry_tree.h"
 
 namespace emu {
 
@@ -27,42 +28,9 @@ void copyText(char* out, size_t size, const std::string& text);
 // Bounded length of a C string (at most `max`).
 size_t boundedLength(const char* text, size_t max);
 
-// ---- registry ----------------------------------------------------------------
-struct RegNode : std::enable_shared_from_this<RegNode> {
-  std::string name;
-  std::weak_ptr<RegNode> parent;  // empty for a root or a deleted key
-  std::vector<std::shared_ptr<RegNode>> children;
-  std::vector<std::pair<std::string, RegistryValue>> values;
-
-  RegNode* child(std::string_view name) const;
-  RegNode* addChild(const std::string& name);
-  RegistryValue* findValue(const std::string& name);
-  void setValue(const std::string& name, RegistryValue value);
-  bool removeValue(const std::string& name);
-  bool removeChild(const std::string& name);
-};
-
-struct Registry::Impl {
-  std::map<uintptr_t, std::shared_ptr<RegNode>> roots;
-
-  RegNode* root(HKEY key) const;
-  // Walks `path` below `from`; null when a component is missing. Empty
-  // components (doubled or trailing '\') are skipped.
-  static RegNode* find(RegNode* from, std::string_view path);
-  static RegNode* create(RegNode* from, std::string_view path);
-  // Removes the key from its parent; handles to it keep the detached key.
-  static bool detach(RegNode* node);
-};
-
-std::vector<std::string> splitPath(const std::string& path);
-// The component of `path` from `start` on, skipping empty ones, with `start`
-// moved past it; empty at the end. Walks a path without copying its parts.
-std::string_view nextPathPart(std::string_view path, size_t& start);
-const char* rootName(HKEY key);  // "HKLM" etc., null for other values
-
 // ---- handles ---------------------------------------------------------------
 struct KeyHandle {
-  std::shared_ptr<RegNode> node;
+  KeyId node = kNone;
   std::string path;  // "HKLM\Software\X", for the trace and the accounting
 };
 
@@ -137,8 +105,8 @@ struct Machine::Impl {
   FaultHit enter(const char* function);
   void log(const char* function, std::string arguments, std::string result, bool faulted);
 
-  // Registry handles: root or open key; null when invalid.
-  RegNode* keyNode(HKEY key);
+  // Registry handles: root or open key; kNone when invalid.
+  KeyId keyNode(HKEY key);
   std::string keyText(HKEY key) const;
   DisplayDevice* deviceOfDc(HDC dc);
   DisplayDevice* displayByName(const std::string& name);

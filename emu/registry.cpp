@@ -11,54 +11,7 @@
 
 namespace emu {
 
-// ---- the tree ----------------------------------------------------------------
-
-RegNode* RegNode::child(std::string_view childName) const {
-  for (const auto& c : children)
-    if (equalsNoCase(c->name, childName)) return c.get();
-  return nullptr;
-}
-
-RegNode* RegNode::addChild(const std::string& childName) {
-  auto node = std::make_shared<RegNode>();
-  node->name = childName;
-  node->parent = shared_from_this();
-  children.push_back(node);
-  return node.get();
-}
-
-RegistryValue* RegNode::findValue(const std::string& valueName) {
-  for (auto& v : values)
-    if (equalsNoCase(v.first, valueName)) return &v.second;
-  return nullptr;
-}
-
-void RegNode::setValue(const std::string& valueName, RegistryValue value) {
-  if (RegistryValue* existing = findValue(valueName)) {
-    *existing = std::move(value);
-    return;
-  }
-  values.emplace_back(valueName, std::move(value));
-}
-
-bool RegNode::removeValue(const std::string& valueName) {
-  for (auto it = values.begin(); it != values.end(); ++it)
-    if (equalsNoCase(it->first, valueName)) {
-      values.erase(it);
-      return true;
-    }
-  return false;
-}
-
-bool RegNode::removeChild(const std::string& childName) {
-  for (auto it = children.begin(); it != children.end(); ++it)
-    if (equalsNoCase((*it)->name, childName)) {
-      (*it)->parent.reset();
-      children.erase(it);
-      return true;
-    }
-  return false;
-}
+// ---- paths --------------------------------------------------------------------
 
 std::string_view nextPathPart(std::string_view path, size_t& start) {
   while (start < path.size() && path[start] == '\\') ++start;
@@ -96,102 +49,52 @@ const char* rootName(HKEY key) {
   return nullptr;
 }
 
-RegNode* Registry::Impl::root(HKEY key) const {
-  auto it = roots.find(reinterpret_cast<uintptr_t>(key));
-  return it == roots.end() ? nullptr : it->second.get();
-}
-
-RegNode* Registry::Impl::find(RegNode* from, std::string_view path) {
-  RegNode* node = from;
-  size_t at = 0;
-  for (std::string_view part = nextPathPart(path, at); node && !part.empty(); part = nextPathPart(path, at)) {
-    node = node->child(part);
-  }
-  return node;
-}
-
-RegNode* Registry::Impl::create(RegNode* from, std::string_view path) {
-  RegNode* node = from;
-  size_t at = 0;
-  for (std::string_view part = nextPathPart(path, at); !part.empty(); part = nextPathPart(path, at)) {
-    RegNode* next = node->child(part);
-    node = next ? next : node->addChild(std::string(part));
-  }
-  return node;
-}
-
-bool Registry::Impl::detach(RegNode* node) {
-  if (!node) return false;
-  std::shared_ptr<RegNode> parent = node->parent.lock();
-  return parent && parent->removeChild(node->name);
-}
-
 // ---- test-side helpers ---------------------------------------------------------
 
-Registry::Registry() : impl_(new Impl) {
-  for (uintptr_t root : {0x80000000u, 0x80000001u, 0x80000002u, 0x80000003u, 0x80000005u,
-                         0x80000006u}) {
-    auto node = std::make_shared<RegNode>();
-    node->name = rootName(reinterpret_cast<HKEY>(root));
-    impl_->roots[root] = node;
-  }
-}
-
-Registry::Registry(const Registry& other) : impl_(new Impl) { *this = other; }
-
-namespace {
-void copyTree(const RegNode& from, RegNode& to) {
-  to.values = from.values;
-  to.children.reserve(from.children.size());
-  for (const auto& child : from.children) copyTree(*child, *to.addChild(child->name));
-}
-}  // namespace
-
-Registry& Registry::operator=(const Registry& other) {
-  if (this == &other) return *this;
-  impl_->roots.clear();
-  for (const auto& [key, root] : other.impl_->roots) {
-    auto copy = std::make_shared<RegNode>();
-    copy->name = root->name;
-    copyTree(*root, *copy);
-    impl_->roots[key] = copy;
-  }
-  return *this;
-}
+Registry::Registry() : impl_(new Impl) {}
 
 Registry::~Registry() = default;
 
-void Registry::createKey(HKEY root, const std::string& path) {
-  if (RegNode* r = impl_->root(root)) Impl::create(r, path);
+Registry::Registry(const Registry& other) : impl_(new Impl(*other.impl_)) {}
+
+Registry& Registry::operator=(const Registry& other) {
+  if (this != &other) *impl_ = *other.impl_;
+  return *this;
 }
 
+void Registry::createKey(HKEY root, const std::string& path) { impl_->create(impl_->root(root), path); }
+
 bool Registry::deleteKey(HKEY root, const std::string& path) {
-  return Impl::detach(Impl::find(impl_->root(root), path));
+  return impl_->detach(impl_->find(impl_->root(root), path));
 }
 
 bool Registry::keyExists(HKEY root, const std::string& path) const {
-  return Impl::find(impl_->root(root), path) != nullptr;
+  return impl_->find(impl_->root(root), path) != kNone;
 }
 
 std::vector<std::string> Registry::subkeys(HKEY root, const std::string& path) const {
   std::vector<std::string> names;
-  if (RegNode* node = Impl::find(impl_->root(root), path))
-    for (const auto& c : node->children) names.push_back(c->name);
+  KeyId key = impl_->find(impl_->root(root), path);
+  if (key == kNone) return names;
+  names.reserve(impl_->keys[key].childCount);
+  for (KeyId c = impl_->keys[key].firstChild; c != kNone; c = impl_->keys[c].next)
+    names.emplace_back(impl_->name(impl_->keys[c]));
   return names;
 }
 
 std::vector<std::string> Registry::valueNames(HKEY root, const std::string& path) const {
   std::vector<std::string> names;
-  if (RegNode* node = Impl::find(impl_->root(root), path))
-    for (const auto& v : node->values) names.push_back(v.first);
+  KeyId key = impl_->find(impl_->root(root), path);
+  if (key == kNone) return names;
+  for (ValueId v = impl_->keys[key].firstValue; v != kNone; v = impl_->values[v].next)
+    names.emplace_back(impl_->name(impl_->values[v]));
   return names;
 }
 
 void Registry::setValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
                         std::vector<uint8_t> data) {
-  RegNode* r = impl_->root(root);
-  if (!r) return;
-  Impl::create(r, path)->setValue(name, RegistryValue{type, std::move(data)});
+  KeyId key = impl_->create(impl_->root(root), path);
+  if (key != kNone) impl_->setValue(key, name, type, data.data(), data.size());
 }
 
 void Registry::setText(HKEY root, const std::string& path, const std::string& name,
@@ -213,21 +116,21 @@ void Registry::setBinary(HKEY root, const std::string& path, const std::string& 
 }
 
 bool Registry::deleteValue(HKEY root, const std::string& path, const std::string& name) {
-  RegNode* node = Impl::find(impl_->root(root), path);
-  return node && node->removeValue(name);
+  KeyId key = impl_->find(impl_->root(root), path);
+  return key != kNone && impl_->removeValue(key, name);
 }
 
 std::optional<RegistryValue> Registry::value(HKEY root, const std::string& path,
                                              const std::string& name) const {
-  RegNode* node = Impl::find(impl_->root(root), path);
-  if (!node) return std::nullopt;
-  RegistryValue* v = node->findValue(name);
-  if (!v) return std::nullopt;
-  return *v;
+  KeyId key = impl_->find(impl_->root(root), path);
+  ValueId id = key == kNone ? kNone : impl_->findValue(key, name);
+  if (id == kNone) return std::nullopt;
+  return impl_->valueOf(id);
 }
 
 bool Registry::valueExists(HKEY root, const std::string& path, const std::string& name) const {
-  return value(root, path, name).has_value();
+  KeyId key = impl_->find(impl_->root(root), path);
+  return key != kNone && impl_->findValue(key, name) != kNone;
 }
 
 std::optional<std::string> Registry::text(HKEY root, const std::string& path,
@@ -249,35 +152,40 @@ static const char* typeName(DWORD type) {
   return "REG_?";
 }
 
-static void dumpNode(std::ostringstream& out, const RegNode& node, const std::string& path) {
+static void dumpKey(std::ostringstream& out, const Registry::Impl& tree, KeyId key, const std::string& path) {
   out << "[" << path << "]\n";
-  for (const auto& v : node.values) {
-    out << "  \"" << (v.first.empty() ? "@" : v.first) << "\" " << typeName(v.second.type) << " "
-        << v.second.data.size() << " bytes";
-    if (v.second.type == REG_SZ || v.second.type == REG_EXPAND_SZ)
-      out << " \"" << v.second.text() << "\"";
-    else if (v.second.type == REG_DWORD)
-      out << " " << v.second.dword();
+  for (ValueId id = tree.keys[key].firstValue; id != kNone; id = tree.values[id].next) {
+    std::string_view name = tree.name(tree.values[id]);
+    RegistryValue v = tree.valueOf(id);
+    out << "  \"" << (name.empty() ? "@" : name) << "\" " << typeName(v.type) << " " << v.data.size() << " bytes";
+    if (v.type == REG_SZ || v.type == REG_EXPAND_SZ)
+      out << " \"" << v.text() << "\"";
+    else if (v.type == REG_DWORD)
+      out << " " << v.dword();
     out << "\n";
   }
-  for (const auto& c : node.children) dumpNode(out, *c, path + "\\" + c->name);
+  for (KeyId c = tree.keys[key].firstChild; c != kNone; c = tree.keys[c].next)
+    dumpKey(out, tree, c, path + "\\" + std::string(tree.name(tree.keys[c])));
 }
 
 std::string Registry::dump(HKEY root, const std::string& path) const {
-  RegNode* node = Impl::find(impl_->root(root), path);
-  if (!node) return "(no key)\n";
+  KeyId key = impl_->find(impl_->root(root), path);
+  if (key == kNone) return "(no key)\n";
   std::ostringstream out;
   const char* name = rootName(root);
-  dumpNode(out, *node, std::string(name ? name : "?") + (path.empty() ? "" : "\\" + path));
+  dumpKey(out, *impl_, key, std::string(name ? name : "?") + (path.empty() ? "" : "\\" + path));
   return out.str();
 }
 
 // ---- handles -------------------------------------------------------------------
 
-RegNode* Machine::Impl::keyNode(HKEY key) {
-  if (RegNode* root = registry.impl().root(key)) return root;
+KeyId Machine::Impl::keyNode(HKEY key) {
+  const Registry::Impl& tree = registry.impl();
+  KeyId root = tree.root(key);
+  if (root != kNone) return root;
   auto it = keys.find(reinterpret_cast<uintptr_t>(key));
-  return it == keys.end() ? nullptr : it->second.node.get();
+  // A registry put back over the machine's may hold fewer keys than a handle names.
+  return it == keys.end() || !tree.valid(it->second.node) ? kNone : it->second.node;
 }
 
 std::string Machine::Impl::keyText(HKEY key) const {
@@ -324,20 +232,21 @@ LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool c
   if (result) *result = nullptr;
   if (call.fails()) return finish(call.codeOr(create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND));
   if (!result) return finish(ERROR_INVALID_PARAMETER);
-  RegNode* base = m.keyNode(key);
-  if (!base) return finish(ERROR_INVALID_HANDLE);
+  Registry::Impl& tree = m.registry.impl();
+  KeyId base = m.keyNode(key);
+  if (base == kNone) return finish(ERROR_INVALID_HANDLE);
   std::string path = joinPath(m.keyText(key), subKey);
-  RegNode* node = Registry::Impl::find(base, subKey ? subKey : "");
-  if (disposition) *disposition = node ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-  if (!node && create) node = Registry::Impl::create(base, subKey ? subKey : "");
-  if (!node) return finish(ERROR_FILE_NOT_FOUND);
+  KeyId node = tree.find(base, subKey ? subKey : "");
+  if (disposition) *disposition = node != kNone ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+  if (node == kNone && create) node = tree.create(base, subKey ? subKey : "");
+  if (node == kNone) return finish(ERROR_FILE_NOT_FOUND);
   // The predefined root itself is answered as the root, which is not counted.
   if (rootName(key) && noPathParts(subKey)) {
     *result = key;
     return finish(ERROR_SUCCESS);
   }
   uintptr_t handle = m.newHandle();
-  m.keys[handle] = KeyHandle{node->shared_from_this(), path};
+  m.keys[handle] = KeyHandle{node, path};
   *result = reinterpret_cast<HKEY>(handle);
   return finish(ERROR_SUCCESS);
 }
@@ -398,13 +307,15 @@ LONG WINAPI EMU_NAME(RegQueryValueExA)(HKEY key, LPCSTR valueName, LPDWORD reser
     return rc;
   };
   if (call.fails()) return finish(call.codeOr(ERROR_FILE_NOT_FOUND));
-  RegNode* node = m.keyNode(key);
-  if (!node) return finish(ERROR_INVALID_HANDLE);
+  const Registry::Impl& tree = m.registry.impl();
+  KeyId node = m.keyNode(key);
+  if (node == kNone) return finish(ERROR_INVALID_HANDLE);
   if (data && !dataSize) return finish(ERROR_INVALID_PARAMETER);
-  RegistryValue* value = node->findValue(nameOf(valueName));
-  if (!value) return finish(ERROR_FILE_NOT_FOUND);
-  if (type) *type = value->type;
-  DWORD size = static_cast<DWORD>(value->data.size());
+  ValueId id = tree.findValue(node, nameOf(valueName));
+  if (id == kNone) return finish(ERROR_FILE_NOT_FOUND);
+  const RegValue& value = tree.values[id];
+  if (type) *type = value.type;
+  DWORD size = value.size;
   if (!data) {
     if (dataSize) *dataSize = size;
     return finish(ERROR_SUCCESS);
@@ -413,7 +324,9 @@ LONG WINAPI EMU_NAME(RegQueryValueExA)(HKEY key, LPCSTR valueName, LPDWORD reser
     *dataSize = size;
     return finish(ERROR_MORE_DATA);
   }
-  for (DWORD i = 0; i < size; ++i) data[i] = value->data[i];
+  std::vector<uint8_t> bytes;
+  tree.valueData(value, bytes);
+  for (DWORD i = 0; i < size; ++i) data[i] = bytes[i];
   *dataSize = size;
   return finish(ERROR_SUCCESS);
 }
@@ -432,13 +345,10 @@ LONG WINAPI EMU_NAME(RegSetValueExA)(HKEY key, LPCSTR valueName, DWORD reserved,
     return rc;
   };
   if (call.fails()) return finish(call.codeOr(ERROR_ACCESS_DENIED));
-  RegNode* node = m.keyNode(key);
-  if (!node) return finish(ERROR_INVALID_HANDLE);
+  KeyId node = m.keyNode(key);
+  if (node == kNone) return finish(ERROR_INVALID_HANDLE);
   if (!data && dataSize) return finish(ERROR_INVALID_PARAMETER);
-  RegistryValue value;
-  value.type = type;
-  if (dataSize) value.data.assign(data, data + dataSize);
-  node->setValue(nameOf(valueName), std::move(value));
+  m.registry.impl().setValue(node, nameOf(valueName), type, data, dataSize);
   return finish(ERROR_SUCCESS);
 }
 
@@ -447,13 +357,13 @@ LONG WINAPI EMU_NAME(RegDeleteValueA)(HKEY key, LPCSTR valueName) {
   Machine::Impl& m = call.machine;
   std::string args = call.recording() ? std::string(m.keyText(key) + "," + valueNameText(valueName)) : std::string();
   LONG rc;
-  RegNode* node = m.keyNode(key);
+  KeyId node = m.keyNode(key);
   if (call.fails())
     rc = call.codeOr(ERROR_FILE_NOT_FOUND);
-  else if (!node)
+  else if (node == kNone)
     rc = ERROR_INVALID_HANDLE;
   else
-    rc = node->removeValue(nameOf(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    rc = m.registry.impl().removeValue(node, nameOf(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   call.log(args, std::to_string(rc));
   return rc;
 }
@@ -463,16 +373,16 @@ LONG WINAPI EMU_NAME(RegDeleteKeyA)(HKEY key, LPCSTR subKey) {
   Machine::Impl& m = call.machine;
   std::string args = call.recording() ? std::string(m.keyText(key) + "," + quoted(subKey)) : std::string();
   LONG rc;
-  RegNode* base = m.keyNode(key);
+  KeyId base = m.keyNode(key);
   if (call.fails()) {
     rc = call.codeOr(ERROR_ACCESS_DENIED);
-  } else if (!base) {
+  } else if (base == kNone) {
     rc = ERROR_INVALID_HANDLE;
   } else if (noPathParts(subKey)) {
     rc = ERROR_INVALID_PARAMETER;
   } else {
-    RegNode* node = Registry::Impl::find(base, subKey);
-    rc = Registry::Impl::detach(node) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    Registry::Impl& tree = m.registry.impl();
+    rc = tree.detach(tree.find(base, subKey)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   }
   call.log(args, std::to_string(rc));
   return rc;
@@ -483,17 +393,18 @@ LONG WINAPI EMU_NAME(RegEnumKeyA)(HKEY key, DWORD index, LPSTR name, DWORD nameS
   Machine::Impl& m = call.machine;
   std::string args = call.recording() ? std::string(m.keyText(key) + "," + std::to_string(index) + "," + std::to_string(nameSize)) : std::string();
   LONG rc;
-  RegNode* node = m.keyNode(key);
+  KeyId node = m.keyNode(key);
+  KeyId child = kNone;
   if (call.fails()) {
     rc = call.codeOr(ERROR_NO_MORE_ITEMS);
-  } else if (!node) {
+  } else if (node == kNone) {
     rc = ERROR_INVALID_HANDLE;
   } else if (!name) {
     rc = ERROR_INVALID_PARAMETER;
-  } else if (index >= node->children.size()) {
+  } else if ((child = m.registry.impl().childAt(node, index)) == kNone) {
     rc = ERROR_NO_MORE_ITEMS;
   } else {
-    const std::string& childName = node->children[index]->name;
+    std::string childName(m.registry.impl().name(m.registry.impl().keys[child]));
     if (childName.size() + 1 > nameSize) {
       rc = ERROR_MORE_DATA;
     } else {
@@ -513,17 +424,18 @@ LONG WINAPI EMU_NAME(RegEnumKeyExA)(HKEY key, DWORD index, LPSTR name, LPDWORD n
   std::string args = call.recording() ? std::string(m.keyText(key) + "," + std::to_string(index) + "," +
                      (nameSize ? std::to_string(*nameSize) : std::string("null"))) : std::string();
   LONG rc;
-  RegNode* node = m.keyNode(key);
+  KeyId node = m.keyNode(key);
+  KeyId child = kNone;
   if (call.fails()) {
     rc = call.codeOr(ERROR_NO_MORE_ITEMS);
-  } else if (!node) {
+  } else if (node == kNone) {
     rc = ERROR_INVALID_HANDLE;
   } else if (!name || !nameSize) {
     rc = ERROR_INVALID_PARAMETER;
-  } else if (index >= node->children.size()) {
+  } else if ((child = m.registry.impl().childAt(node, index)) == kNone) {
     rc = ERROR_NO_MORE_ITEMS;
   } else {
-    const std::string& childName = node->children[index]->name;
+    std::string childName(m.registry.impl().name(m.registry.impl().keys[child]));
     if (childName.size() + 1 > *nameSize) {
       rc = ERROR_MORE_DATA;
     } else {

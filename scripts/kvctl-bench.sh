@@ -8,16 +8,24 @@
 # pair holds when the machine's speed drifts). Without xrandr or Xvfb only
 # kvctl's own times are printed.
 #
-#   scripts/kvctl-bench.sh [--runs N] [--kvctl PATH]
+# With --state-size it times kvctl alone on folders whose registry.reg holds
+# keys no command reads (0, 10 000 and 60 000 keys of other software, each a
+# text and 200 bytes of hex: 0, 7 and 42 MB): reading commands, and a
+# changing one (refresh set, 85 and 75 in turn so that every run saves). It
+# prints the median wall and CPU time and the peak memory per size.
+#
+#   scripts/kvctl-bench.sh [--runs N] [--kvctl PATH] [--state-size]
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs=30
 kvctl=""
+mode=xrandr
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --kvctl) kvctl="$2"; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--kvctl PATH]" >&2; exit 2 ;;
+    --state-size) mode=state-size; shift ;;
+    *) echo "usage: $0 [--runs N] [--kvctl PATH] [--state-size]" >&2; exit 2 ;;
   esac
 done
 if [ -z "$kvctl" ]; then
@@ -33,6 +41,64 @@ cleanup() {
 }
 trap cleanup EXIT
 "$kvctl" machine new "$work/machine" >/dev/null
+
+if [ "$mode" = state-size ]; then
+  python3 - "$kvctl" "$work" "$runs" <<'EOF'
+import os, statistics, subprocess, sys, time
+
+kvctl, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+sizes = [0, 10000, 60000]
+hexdata = ",".join(["ab"] * 200)
+folders = {}
+for keys in sizes:
+    folder = os.path.join(work, f"m{keys}")
+    subprocess.run([kvctl, "machine", "new", folder], check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, "registry.reg"), "a", newline="") as f:
+        for i in range(keys):
+            f.write(f"[HKEY_LOCAL_MACHINE\\Software\\Other\\App{i}]\r\n"
+                    f"\"Name\"=\"some text value number {i}\"\r\n\"Data\"=hex:{hexdata}\r\n\r\n")
+    folders[keys] = folder
+# "a|b": a on even runs, b on odd ones.
+commands = [["show"], ["refresh"], ["mode"], ["registry"], ["refresh", "set", "85|75"]]
+
+def timed(argv):
+    """Wall and CPU seconds and peak memory (MB) of one whole process."""
+    start = time.perf_counter()
+    process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"kvctl-bench: {' '.join(argv)} exited with {code}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+
+def ms(seconds):
+    return f"{seconds * 1000:.1f} ms"
+
+mb = {k: os.path.getsize(os.path.join(f, "registry.reg")) / 1e6 for k, f in folders.items()}
+print(f"{runs} runs each, after one warm-up; medians, and the largest peak memory; registry.reg of " +
+      ", ".join(f"{mb[k]:.1f} MB ({k} unread keys)" for k in sizes))
+print()
+print("| command | " + " | ".join(f"{mb[k]:.0f} MB: wall, CPU, memory" for k in sizes) + " |")
+print("|---|" + "---:|" * len(sizes))
+for command in commands:
+    cells = []
+    for keys in sizes:
+        results = []
+        for run in range(runs + 1):
+            argv = [kvctl, "--machine", folders[keys]] + [c.split("|")[run % len(c.split("|"))] for c in command]
+            result = timed(argv)
+            if run:
+                results.append(result)
+        wall = statistics.median(r[0] for r in results)
+        cpu = statistics.median(r[1] for r in results)
+        memory = max(r[2] for r in results)
+        cells.append(f"{ms(wall)}, {ms(cpu)}, {memory:.0f} MB")
+    shown = " ".join(c.replace("|", " or ") for c in command)
+    print(f"| `kvctl {shown}` | " + " | ".join(cells) + " |")
+EOF
+  exit 0
+fi
 
 display=""
 if command -v xrandr >/dev/null && command -v Xvfb >/dev/null; then

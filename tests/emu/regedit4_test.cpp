@@ -154,4 +154,90 @@ TEST(Regedit4, RefusesMalformedTextWithTheLine) {
   }
 }
 
+// A registry of thousands of keys, each with text, dword and wrapped hex
+// values, written, read and written again gives the same text; every value
+// reads back with its bytes, and the keys in their order.
+TEST(Regedit4, RoundTripsALargeRegistryByteForByte) {
+  Registry registry;
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    std::string key = "Software\\Other\\App" + std::to_string((i * 7) % count);
+    registry.setText(HKEY_LOCAL_MACHINE, key, "Name", "some text \"value\" \\ " + std::to_string(i));
+    registry.setDword(HKEY_LOCAL_MACHINE, key, "Number", static_cast<DWORD>(i * 2654435761u));
+    registry.setBinary(HKEY_LOCAL_MACHINE, key, "Data", std::vector<uint8_t>(200, static_cast<uint8_t>(i)));
+    registry.setValue(HKEY_LOCAL_MACHINE, key, "", REG_SZ, padded(std::to_string(i), 16));
+  }
+  std::string text = emu::writeRegedit4(registry, emu::registryRoots());
+  Registry copy;
+  std::string error;
+  ASSERT_TRUE(emu::readRegedit4(text, copy, &error)) << error;
+  EXPECT_EQ(emu::writeRegedit4(copy, emu::registryRoots()), text);
+  EXPECT_EQ(copy.subkeys(HKEY_LOCAL_MACHINE, "Software\\Other"), registry.subkeys(HKEY_LOCAL_MACHINE, "Software\\Other"));
+  for (int i = 0; i < count; i += 97) {
+    std::string key = "SOFTWARE\\other\\app" + std::to_string(i);
+    SCOPED_TRACE(key);
+    for (const char* name : {"Name", "Number", "Data", ""}) {
+      auto read = copy.value(HKEY_LOCAL_MACHINE, key, name);
+      auto written = registry.value(HKEY_LOCAL_MACHINE, key, name);
+      ASSERT_TRUE(read && written);
+      EXPECT_EQ(read->type, written->type);
+      EXPECT_EQ(emu::hexDiff(written->data, read->data), "");
+    }
+  }
+}
+
+// What a command does not touch is written back as it stood, also when it
+// is not how this writer would put it; what it changes is written anew.
+TEST(Regedit4, WritesUntouchedValuesAsTheyStood) {
+  const std::string text =
+      "REGEDIT4\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\A]\r\n"
+      "\"Long\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n"
+      "\"Upper\"=DWORD:0000ABCD\r\n"
+      "\"Wrapped\"=hex(2):41,42,\\\r\n"
+      "      43,\\\r\n"
+      "   00\r\n"
+      "\"Text\"=\"a \\\"b\\\" \\\\ c\"\r\n"
+      "\"Changed\"=dword:00000001\r\n"
+      "\r\n";
+  Registry registry;
+  std::string error;
+  ASSERT_TRUE(emu::readRegedit4(text, registry, &error)) << error;
+  EXPECT_EQ(emu::writeRegedit4(registry, emu::registryRoots()),
+            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\r\n" + text.substr(12));
+
+  const char* const key = "Software\\A";
+  EXPECT_EQ(registry.value(HKEY_LOCAL_MACHINE, key, "Long")->data.size(), 31u);
+  EXPECT_EQ(registry.value(HKEY_LOCAL_MACHINE, key, "Long")->data[30], 0x1f);
+  EXPECT_EQ(registry.value(HKEY_LOCAL_MACHINE, key, "upper")->dword(), 0xabcdu);
+  auto wrapped = registry.value(HKEY_LOCAL_MACHINE, key, "Wrapped");
+  EXPECT_EQ(wrapped->type, static_cast<DWORD>(REG_EXPAND_SZ));
+  EXPECT_EQ(wrapped->data, (std::vector<uint8_t>{'A', 'B', 'C', 0}));
+  EXPECT_EQ(registry.value(HKEY_LOCAL_MACHINE, key, "Text")->data.size(), 10u);
+  EXPECT_EQ(registry.text(HKEY_LOCAL_MACHINE, key, "Text"), "a \"b\" \\ c");
+
+  registry.setDword(HKEY_LOCAL_MACHINE, key, "Changed", 2);
+  EXPECT_EQ(emu::writeRegedit4Sections(registry, HKEY_LOCAL_MACHINE, key, "\n"),
+            "[HKEY_LOCAL_MACHINE\\Software\\A]\n"
+            "\"Long\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\n"
+            "\"Upper\"=DWORD:0000ABCD\n"
+            "\"Wrapped\"=hex(2):41,42,\\\n"
+            "      43,\\\n"
+            "   00\n"
+            "\"Text\"=\"a \\\"b\\\" \\\\ c\"\n"
+            "\"Changed\"=dword:00000002\n"
+            "\n");
+}
+
+// A value named across a continuation line still reads.
+TEST(Regedit4, ReadsANameThatWrapsOntoTheNextLine) {
+  Registry registry;
+  std::string error;
+  ASSERT_TRUE(emu::readRegedit4("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"Na\\\n  me\"=hex:01,\\\n  02\n", registry, &error))
+      << error;
+  EXPECT_EQ(registry.value(HKEY_LOCAL_MACHINE, "A", "Name")->data, (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(emu::writeRegedit4Sections(registry, HKEY_LOCAL_MACHINE, "A", "\n"),
+            "[HKEY_LOCAL_MACHINE\\A]\n\"Name\"=hex:01,02\n\n");
+}
+
 }  // namespace

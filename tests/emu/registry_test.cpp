@@ -138,4 +138,82 @@ TEST_F(EmuRegistryTest, MonitorLayoutReadsBackLikeWindows9x) {
             "System\\CurrentControlSet\\Services\\Class\\Display\\0000\\Modes\\16\\800,600");
 }
 
+// Many siblings under one key: each found by any spelling, listed and
+// enumerated in creation order, also after some are deleted and made again.
+TEST_F(EmuRegistryTest, ManySiblingsKeepCreationOrderAndCaseInsensitiveNames) {
+  const int count = 5000;
+  std::vector<std::string> expected;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "Key" + std::to_string((i * 7919) % count);
+    reg().setDword(HKEY_LOCAL_MACHINE, "Software\\Many\\" + name, "N", static_cast<DWORD>(i));
+    reg().setDword(HKEY_LOCAL_MACHINE, "Software\\Many", "Value" + std::to_string(i), static_cast<DWORD>(i));
+    expected.push_back(name);
+  }
+  for (int i = 0; i < count; i += 3) {
+    std::string upper = "KEY" + std::to_string((i * 7919) % count);
+    ASSERT_TRUE(reg().deleteKey(HKEY_LOCAL_MACHINE, "Software\\Many\\" + upper));
+    reg().createKey(HKEY_LOCAL_MACHINE, "Software\\Many\\" + upper);
+    EXPECT_TRUE(reg().deleteValue(HKEY_LOCAL_MACHINE, "Software\\Many", "VALUE" + std::to_string(i)));
+  }
+  // Deleted and made again: last, with the new spelling.
+  std::vector<std::string> order, values;
+  for (int i = 0; i < count; ++i)
+    if (i % 3) order.push_back(expected[i]), values.push_back("Value" + std::to_string(i));
+  for (int i = 0; i < count; i += 3) order.push_back("KEY" + std::to_string((i * 7919) % count));
+  EXPECT_EQ(reg().subkeys(HKEY_LOCAL_MACHINE, "Software\\Many"), order);
+  EXPECT_EQ(reg().valueNames(HKEY_LOCAL_MACHINE, "Software\\Many"), values);
+  EXPECT_EQ(reg().value(HKEY_LOCAL_MACHINE, "software\\many\\" + expected[4], "n")->dword(), 4u);
+  EXPECT_FALSE(reg().valueExists(HKEY_LOCAL_MACHINE, "Software\\Many\\" + expected[3], "N"));
+
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\MANY", &key), ERROR_SUCCESS);
+  char name[64];
+  std::vector<std::string> seen;
+  for (DWORD index = 0; RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS; ++index) seen.push_back(name);
+  EXPECT_EQ(seen, order);
+  // Out of order too.
+  ASSERT_EQ(RegEnumKeyA(key, 10, name, sizeof name), ERROR_SUCCESS);
+  EXPECT_EQ(name, order[10]);
+  ASSERT_EQ(RegEnumKeyA(key, 2, name, sizeof name), ERROR_SUCCESS);
+  EXPECT_EQ(name, order[2]);
+  EXPECT_EQ(RegEnumKeyA(key, static_cast<DWORD>(order.size()), name, sizeof name), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(EmuRegistryTest, CopyIsEqualAndIndependent) {
+  emu::addMonitor(reg(), emu::MonitorSpec());
+  reg().setValue(HKEY_LOCAL_MACHINE, "Software\\X", "Padded", REG_SZ, {'7', '5', 0, 0, 0});
+  reg().setBinary(HKEY_LOCAL_MACHINE, "Software\\X\\Y", "", std::vector<uint8_t>(300, 0xab));
+  for (int i = 0; i < 20; ++i) reg().setDword(HKEY_LOCAL_MACHINE, "Software\\X\\Key" + std::to_string(i), "N", i);
+  emu::Registry copy(reg());
+  EXPECT_EQ(copy.value(HKEY_LOCAL_MACHINE, "Software\\X\\KEY17", "n")->dword(), 17u);
+  EXPECT_EQ(copy.dump(HKEY_LOCAL_MACHINE), reg().dump(HKEY_LOCAL_MACHINE));
+  EXPECT_EQ(copy.dump(HKEY_DYN_DATA), reg().dump(HKEY_DYN_DATA));
+  EXPECT_EQ(copy.value(HKEY_LOCAL_MACHINE, "software\\x", "padded")->data,
+            (std::vector<uint8_t>{'7', '5', 0, 0, 0}));
+
+  copy.setText(HKEY_LOCAL_MACHINE, "Software\\X", "Padded", "changed");
+  copy.deleteKey(HKEY_LOCAL_MACHINE, "Software\\X\\Y");
+  copy.createKey(HKEY_LOCAL_MACHINE, "Software\\Z");
+  EXPECT_EQ(reg().value(HKEY_LOCAL_MACHINE, "Software\\X", "Padded")->data.size(), 5u);
+  EXPECT_TRUE(reg().keyExists(HKEY_LOCAL_MACHINE, "Software\\X\\Y"));
+  EXPECT_FALSE(reg().keyExists(HKEY_LOCAL_MACHINE, "Software\\Z"));
+
+  // Assigning puts the kept registry back, also under open handles.
+  emu::Registry kept(reg());
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\X", &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "New", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\X\\Y"), ERROR_SUCCESS);
+  reg() = kept;
+  EXPECT_FALSE(reg().valueExists(HKEY_LOCAL_MACHINE, "Software\\X", "New"));
+  EXPECT_EQ(reg().dump(HKEY_LOCAL_MACHINE), kept.dump(HKEY_LOCAL_MACHINE));
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "Padded", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 5u);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  reg() = emu::Registry();
+  EXPECT_EQ(reg().subkeys(HKEY_LOCAL_MACHINE, ""), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 // written too, so the tree's shape survives.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,8 @@ std::string writeRegedit4Sections(const Registry& registry, HKEY root, const std
 // \r\n or \n line ends and ';' comment lines. On a malformed line returns
 // false with "line N: what is wrong" in `error`; what was read before it stays.
 bool readRegedit4(const std::string& text, Registry& registry, std::string* error);
+// The same, keeping `text` itself: values not yet read are decoded from it
+// when asked for, and written back as they stand in it.
+bool readRegedit4(std::shared_ptr<const std::string> text, Registry& registry, std::string* error);
 
 }  // namespace emu

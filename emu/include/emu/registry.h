@@ -31,11 +31,15 @@ struct RegistryValue {
 //
 // These helpers are for tests: they are not traced, never fail by fault
 // injection, and open no handles.
+//
+// A copy is a separate registry with the same keys and values; copying
+// costs a few allocations whatever the size (the tree lives in flat arrays),
+// and assigning over a registry of about the same size reuses its storage, so
+// a machine's registry can be kept and put back cheaply.
 class Registry {
  public:
   Registry();
   ~Registry();
-  // A copy holds its own tree, equal key for key and value for value.
   Registry(const Registry& other);
   Registry& operator=(const Registry& other);
 

@@ -15,6 +15,7 @@ using kvctl_test::KvctlTest;
 using kvctl_test::parsed;
 using kvctl_test::Process;
 using kvctl_test::readFile;
+using kvctl_test::writeFile;
 using kvctl_test::Result;
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -123,6 +124,40 @@ TEST_F(FolderFilesTest, ChangeToFilesThatCannotBeReplacedIsRefusedAndReadingWork
     EXPECT_EQ(parsed(after)["stored"], 75);
     EXPECT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
   }
+}
+
+// Keys of other software that no command reads, in forms this writer would
+// not choose (long hex on one line, upper-case digits): a reading command
+// leaves the file as it was, and a change writes each of those keys back
+// byte for byte, in the same order.
+TEST_F(FolderFilesTest, KeysNoCommandReadsAreKeptByteForByte) {
+  std::string dir = newMachine();
+  std::string others;
+  for (int i = 0; i < 2000; ++i) {
+    others += "[HKEY_LOCAL_MACHINE\\Software\\Other\\App" + std::to_string(i) + "]\r\n\"Name\"=\"value " +
+              std::to_string(i) + "\"\r\n\"Count\"=dword:0000ABC" + std::to_string(i % 10) + "\r\n\"Data\"=hex:";
+    for (int b = 0; b < 100; ++b) others += b ? ",AB" : "AB";
+    others += "\r\n\r\n";
+  }
+  std::string registry = readFile(dir + "/registry.reg");
+  // Last in HKEY_LOCAL_MACHINE, where the writer puts a key made after the others.
+  size_t next = registry.find("[HKEY_DYN_DATA");
+  ASSERT_NE(next, std::string::npos);
+  writeFile(dir + "/registry.reg", registry.substr(0, next) + others + registry.substr(next));
+  std::string before = state(dir);
+
+  for (const char* command : {"show", "refresh", "registry"}) {
+    EXPECT_EQ(kvctl(dir, {command}).status, 0) << command;
+    EXPECT_EQ(state(dir), before) << command;
+  }
+  ASSERT_EQ(kvctl(dir, {"refresh", "set", "85"}).status, 0);
+  std::string changed = readFile(dir + "/registry.reg");
+  EXPECT_NE(changed.find(others), std::string::npos) << "the other software's keys are not as they were";
+  EXPECT_EQ(parsed(kvctl(dir, {"--json", "refresh"}))["stored"], 85);
+  ASSERT_EQ(kvctl(dir, {"refresh", "set", "75"}).status, 0);
+  std::string again = readFile(dir + "/registry.reg");
+  EXPECT_NE(again.find(others), std::string::npos);
+  EXPECT_EQ(again.size(), changed.size()) << "only the rates' digits changed";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "emu/regedit4.h"
 #include "failures.h"
 #include "hal.h"
 #include "json_text.h"
@@ -51,19 +52,33 @@ bool HostBackend::resume(std::string* error) {
 bool HostBackend::load(std::string* error) {
   Recovery recovery = Recovery::None;
   std::unique_ptr<emu::Machine> machine;
-  if (!readMachineFiles(dir_, loaded_, &recovery, error, readOnly_.empty()) ||
-      !machineFromFiles(dir_, loaded_, machine, &preset_, error, &description_)) {
-    return false;
-  }
+  MachineFiles files;
+  if (!readMachineFiles(dir_, files, &recovery, error, readOnly_.empty())) return false;
+  auto registryText = std::make_shared<const std::string>(std::move(files.registry));
+  if (!machineFromFiles(dir_, files.description, registryText, machine, &preset_, error, &description_)) return false;
   if (recovery == Recovery::Finished) {
     note("finished an interrupted save of " + dir_ + " (its commit record was written)");
   } else if (recovery == Recovery::Discarded) {
     note("discarded an unfinished save of " + dir_ + " (it stopped before its commit)");
   }
   emu::installMachine(std::move(machine));
-  // What saving it back would write, so that an unchanged machine is not saved.
-  loaded_ = machineFiles(emu::machine(), preset_, &description_);
+  // What saving it back would write, so that an unchanged machine is not
+  // saved. The registry's is made only when a changing command compares:
+  // from the text as read, which is all the loaded registry holds.
+  loadedDescription_ = machineDescriptionText(emu::machine(), preset_, &description_);
+  loadedRegistryText_ = std::move(registryText);
+  loadedRegistry_.reset();
   return true;
+}
+
+MachineFiles HostBackend::loadedFiles() const {
+  if (!loadedRegistry_) {
+    emu::Registry registry;
+    std::string why;
+    emu::readRegedit4(loadedRegistryText_, registry, &why);  // read once already
+    loadedRegistry_ = emu::writeRegedit4(registry, emu::registryRoots());
+  }
+  return {loadedDescription_, *loadedRegistry_};
 }
 
 // The emulated machine's own list, also in kvctl.exe, where the system's
@@ -137,8 +152,9 @@ void HostBackend::afterCall(const std::string& call, long result) {
 // is not worth rewriting both files for.
 bool HostBackend::finish(const std::string& commandLine, bool changing, std::string* error) {
   // A reading command does not even describe the machine again.
-  MachineFiles now = changing ? machineFiles(emu::machine(), preset_, &description_) : loaded_;
-  if (now.description != loaded_.description || now.registry != loaded_.registry) {
+  MachineFiles now;
+  if (changing) now = machineFiles(emu::machine(), preset_, &description_);
+  if (changing && (now.description != loadedDescription_ || now.registry != loadedFiles().registry)) {
     std::string why;
     if (!readOnly_.empty()) why = "the machine folder " + dir_ + " cannot be written (" + readOnly_ + ")";
     if (why.empty() && !machineFilesWritable(dir_, &why)) why = "the machine folder cannot be saved: " + why;
@@ -156,7 +172,8 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
       return false;
     }
     if (!unfinished.empty()) note(unfinished);
-    loaded_ = now;
+    loadedDescription_ = now.description;
+    loadedRegistry_ = now.registry;
   }
   // A folder that cannot be written keeps the previous command's trace.
   if (readOnly_.empty()) keepTrace(commandLine);
@@ -184,7 +201,7 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
 
 nlohmann::json HostBackend::rehearsal() const {
   MachineFiles now = machineFiles(emu::machine(), preset_);
-  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites(loaded_, now)}};
+  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites(loadedFiles(), now)}};
 }
 
 }  // namespace kvctl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -47,13 +48,19 @@ class HostBackend : public Backend {
   // Under the lock: finishes or undoes an interrupted save, loads both files.
   bool load(std::string* error);
   bool keepTrace(const std::string& commandLine);
+  MachineFiles loadedFiles() const;
 
   std::string dir_;
   std::string preset_;
   int waitMilliseconds_ = 0;
   files::FolderLock lock_;
   std::string readOnly_;  // why the folder cannot be written; "" when it can
-  MachineFiles loaded_;  // the machine as loaded: unchanged means nothing to save
+  // The machine as loaded, as saving it would write it: unchanged means
+  // nothing to save. The registry's text is made from registry.reg as read
+  // when a changing command first compares.
+  std::string loadedDescription_;
+  std::shared_ptr<const std::string> loadedRegistryText_;
+  mutable std::optional<std::string> loadedRegistry_;
   nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
   size_t traceStart_ = 0, escapeStart_ = 0;
   std::vector<TracedCall> calls_;

@@ -543,16 +543,19 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
   return false;
 }
 
-bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
-                      std::string* preset, std::string* error, json* description) {
-  if (!nestedWithin(state.description, kDescriptionDepthLimit)) {
+namespace {
+
+bool machineFrom(const std::string& dir, const std::string& descriptionText,
+                 std::shared_ptr<const std::string> registryText, std::unique_ptr<emu::Machine>& machine,
+                 std::string* preset, std::string* error, json* description) {
+  if (!nestedWithin(descriptionText, kDescriptionDepthLimit)) {
     *error = machineFile(dir) + " nests arrays and objects more than " + std::to_string(kDescriptionDepthLimit) +
              " deep; " + advice.remakeMachine(dir);
     return false;
   }
   json j;
   std::string why;
-  if (!parseDescription(state.description, j, &why)) {
+  if (!parseDescription(descriptionText, j, &why)) {
     *error = machineFile(dir) + why + "; " + advice.remakeMachine(dir);
     return false;
   }
@@ -560,13 +563,13 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
     *error = files::join(dir, why);
     return false;
   }
-  if (int line = firstKeyTooDeep(state.registry, kRegistryDepthLimit)) {
+  if (int line = firstKeyTooDeep(*registryText, kRegistryDepthLimit)) {
     *error = registryFile(dir) + ": line " + std::to_string(line) + ": a key nested more than " +
              std::to_string(kRegistryDepthLimit) + " deep";
     return false;
   }
   clearRegistry(machine->registry());
-  if (!emu::readRegedit4(state.registry, machine->registry(), &why)) {
+  if (!emu::readRegedit4(std::move(registryText), machine->registry(), &why)) {
     *error = registryFile(dir) + ": " + why;
     return false;
   }
@@ -576,14 +579,32 @@ bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::un
   return true;
 }
 
-MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset, const json* loaded) {
+}  // namespace
+
+bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error, json* description) {
+  return machineFrom(dir, state.description, std::make_shared<const std::string>(state.registry), machine, preset,
+                     error, description);
+}
+
+bool machineFromFiles(const std::string& dir, const std::string& description,
+                      std::shared_ptr<const std::string> registry, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error, json* descriptionJson) {
+  return machineFrom(dir, description, std::move(registry), machine, preset, error, descriptionJson);
+}
+
+std::string machineDescriptionText(const emu::Machine& machine, const std::string& preset, const json* loaded) {
   json description = describeMachine(machine, preset);
   description["files"] = driverFilesJson(machine);
   // Unknown keys first, so that a known key left out below is not taken
   // back from the loaded file.
   if (loaded) keepUnknownKeys(*loaded, description);
   leaveOutDefaults(description, preset);
-  return {descriptionText(description), emu::writeRegedit4(machine.registry(), emu::registryRoots())};
+  return descriptionText(description);
+}
+
+MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset, const json* loaded) {
+  return {machineDescriptionText(machine, preset, loaded), emu::writeRegedit4(machine.registry(), emu::registryRoots())};
 }
 
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,

@@ -84,8 +84,16 @@ bool lockMachineFolder(files::FolderLock& lock, const std::string& dir, int wait
 // displays[0].currentMode.width must be ...").
 MachineFiles machineFiles(const emu::Machine& machine, const std::string& preset,
                           const nlohmann::json* loaded = nullptr);
+// machine.json alone, as machineFiles writes it.
+std::string machineDescriptionText(const emu::Machine& machine, const std::string& preset,
+                                   const nlohmann::json* loaded = nullptr);
 bool machineFromFiles(const std::string& dir, const MachineFiles& state, std::unique_ptr<emu::Machine>& machine,
                       std::string* preset, std::string* error, nlohmann::json* description = nullptr);
+// The same from machine.json's text and registry.reg's, which the machine's
+// registry keeps instead of copying.
+bool machineFromFiles(const std::string& dir, const std::string& description,
+                      std::shared_ptr<const std::string> registry, std::unique_ptr<emu::Machine>& machine,
+                      std::string* preset, std::string* error, nlohmann::json* descriptionJson = nullptr);
 
 // Reads or writes both state files (machine_store.h); the caller holds the lock.
 bool loadMachineFolder(const std::string& dir, std::unique_ptr<emu::Machine>& machine, std::string* preset,

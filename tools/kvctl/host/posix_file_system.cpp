@@ -67,6 +67,7 @@ bool readFile(const std::string& path, std::string& text, std::string* reason, u
     return false;
   }
   text.clear();
+  text.reserve(static_cast<size_t>(info.st_size));  // as large as it is now; it may still grow
   char buffer[65536];
   for (;;) {
     ssize_t got = read(fd, buffer, sizeof buffer);
