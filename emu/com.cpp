@@ -49,7 +49,7 @@ LPVOID WINAPI EMU_NAME(CoTaskMemAlloc)(SIZE_T bytes) {
   EmulatedCall call("CoTaskMemAlloc");
   Machine::Impl& m = call.machine;
   void* memory = call.fails() ? nullptr : allocateTaskMemory(m, bytes);
-  call.log(std::to_string(bytes), memory ? "pointer" : "null");
+  if (call.recording()) call.log(std::to_string(bytes), memory ? "pointer" : "null");
   return memory;
 }
 
@@ -66,7 +66,7 @@ void WINAPI EMU_NAME(CoTaskMemFree)(LPVOID memory) {
   } else {
     result = "not task memory";  // left alone, so a wrong free shows in the trace
   }
-  call.log(memory ? "pointer" : "null", result);
+  if (call.recording()) call.log(memory ? "pointer" : "null", result);
 }
 
 HRESULT WINAPI EMU_NAME(StringFromCLSID)(REFCLSID clsid, LPOLESTR* text) {
@@ -85,7 +85,7 @@ HRESULT WINAPI EMU_NAME(StringFromCLSID)(REFCLSID clsid, LPOLESTR* text) {
     wide[form.size()] = 0;
     *text = wide;
   }
-  call.log(form, hexNumber(static_cast<uint32_t>(hr)));
+  if (call.recording()) call.log(form, hexNumber(static_cast<uint32_t>(hr)));
   return hr;
 }
 

@@ -106,7 +106,7 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
     result = applyModeChange(m.registry, *device, devMode, flags);
   record.result = result;
   m.modeChanges.push_back(record);
-  call.log(args, std::to_string(result));
+  if (call.recording()) call.log(args, std::to_string(result));
   return result;
 }
 
@@ -187,7 +187,7 @@ BOOL WINAPI EMU_NAME(EnumDisplayDevicesA)(LPCSTR device, DWORD devNum, PDISPLAY_
     }
     ok = TRUE;
   }
-  call.log(args, std::to_string(ok));
+  if (call.recording()) call.log(args, std::to_string(ok));
   return ok;
 }
 

@@ -67,7 +67,7 @@ UINT WINAPI EMU_NAME(GetSystemDirectoryA)(LPSTR buffer, UINT size) {
       result = static_cast<UINT>(directory.size() + 1);  // the size needed
     }
   }
-  call.log(std::to_string(size), std::to_string(result));
+  if (call.recording()) call.log(std::to_string(size), std::to_string(result));
   return result;
 }
 
@@ -93,7 +93,8 @@ HANDLE WINAPI EMU_NAME(FindFirstFileA)(LPCSTR fileName, LPWIN32_FIND_DATAA findD
     m.finds[value] = FindHandle{std::string(fileName)};
     handle = reinterpret_cast<HANDLE>(value);
   }
-  m.log("FindFirstFileA", quoted(fileName), handle == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE" : "handle",
+  if (m.recording)
+    m.log("FindFirstFileA", quoted(fileName), handle == INVALID_HANDLE_VALUE ? "INVALID_HANDLE_VALUE" : "handle",
         call.fails());
   return handle;
 }
@@ -102,7 +103,7 @@ BOOL WINAPI EMU_NAME(FindClose)(HANDLE find) {
   EmulatedCall call("FindClose");
   Machine::Impl& m = call.machine;
   BOOL ok = (!call.fails() && m.finds.erase(reinterpret_cast<uintptr_t>(find))) ? TRUE : FALSE;
-  call.log(hexNumber(reinterpret_cast<uintptr_t>(find)), std::to_string(ok));
+  if (call.recording()) call.log(hexNumber(reinterpret_cast<uintptr_t>(find)), std::to_string(ok));
   return ok;
 }
 
@@ -127,7 +128,7 @@ BOOL WINAPI EMU_NAME(FileTimeToSystemTime)(const FILETIME* fileTime, LPSYSTEMTIM
     systemTime->wMilliseconds = static_cast<WORD>(msOfDay % 1000);
     ok = TRUE;
   }
-  call.log(fileTimeText(fileTime), std::to_string(ok));
+  if (call.recording()) call.log(fileTimeText(fileTime), std::to_string(ok));
   return ok;
 }
 

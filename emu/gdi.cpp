@@ -51,7 +51,7 @@ BOOL WINAPI EMU_NAME(DeleteDC)(HDC dc) {
     m.dcs.erase(it);
     ok = TRUE;
   }
-  call.log(args, std::to_string(ok));
+  if (call.recording()) call.log(args, std::to_string(ok));
   return ok;
 }
 
@@ -83,7 +83,7 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
   } else if (call.fails()) {
     result = call.codeOr(-1);
   }
-  call.log(args, std::to_string(result));
+  if (call.recording()) call.log(args, std::to_string(result));
   return result;
 }
 
@@ -107,7 +107,7 @@ INT WINAPI EMU_NAME(GetDeviceCaps)(HDC dc, INT index) {
       default: value = 0; break;
     }
   }
-  call.log(args, std::to_string(value));
+  if (call.recording()) call.log(args, std::to_string(value));
   return value;
 }
 

@@ -40,7 +40,7 @@ HGLOBAL WINAPI EMU_NAME(GlobalAlloc)(UINT flags, SIZE_T bytes) {
     m.globals[key] = std::move(block);
     handle = reinterpret_cast<HGLOBAL>(key);
   }
-  call.log(hexNumber(flags) + "," + std::to_string(bytes), handle ? "handle" : "null");
+  if (call.recording()) call.log(hexNumber(flags) + "," + std::to_string(bytes), handle ? "handle" : "null");
   return handle;
 }
 
@@ -53,7 +53,7 @@ LPVOID WINAPI EMU_NAME(GlobalLock)(HGLOBAL memory) {
     if (block->flags & GMEM_MOVEABLE) ++block->locks;
     pointer = block->memory.get();
   }
-  call.log(handleText(m, memory), pointer ? "pointer" : "null");
+  if (call.recording()) call.log(handleText(m, memory), pointer ? "pointer" : "null");
   return pointer;
 }
 
@@ -66,7 +66,7 @@ BOOL WINAPI EMU_NAME(GlobalUnlock)(HGLOBAL memory) {
     if (block->locks > 0) --block->locks;
     stillLocked = block->locks > 0;
   }
-  call.log(handleText(m, memory), std::to_string(stillLocked));
+  if (call.recording()) call.log(handleText(m, memory), std::to_string(stillLocked));
   return stillLocked;
 }
 
@@ -77,7 +77,7 @@ HGLOBAL WINAPI EMU_NAME(GlobalHandle)(LPCVOID pointer) {
   if (!call.fails() && pointer)
     for (const auto& entry : m.globals)
       if (entry.second.memory.get() == pointer) handle = reinterpret_cast<HGLOBAL>(entry.first);
-  call.log("pointer", handle ? handleText(m, handle) : "null");
+  if (call.recording()) call.log("pointer", handle ? handleText(m, handle) : "null");
   return handle;
 }
 
@@ -87,7 +87,7 @@ HGLOBAL WINAPI EMU_NAME(GlobalFree)(HGLOBAL memory) {
   HGLOBAL result = memory;
   std::string text = handleText(m, memory);
   if (!call.fails() && m.globals.erase(reinterpret_cast<uintptr_t>(memory))) result = nullptr;
-  call.log(text, result ? text : "null");
+  if (call.recording()) call.log(text, result ? text : "null");
   return result;
 }
 
@@ -96,7 +96,7 @@ SIZE_T WINAPI EMU_NAME(GlobalSize)(HGLOBAL memory) {
   Machine::Impl& m = call.machine;
   GlobalBlock* block = call.fails() ? nullptr : m.globalBlock(memory);
   SIZE_T size = block ? block->size : 0;
-  call.log(handleText(m, memory), std::to_string(size));
+  if (call.recording()) call.log(handleText(m, memory), std::to_string(size));
   return size;
 }
 

@@ -157,11 +157,12 @@ GlobalBlock* Machine::Impl::globalBlock(HGLOBAL handle) {
 
 SystemFile* Machine::Impl::fileByPath(const char* path) {
   if (!path) return nullptr;
-  std::string text(path, boundedLength(path, 4096));
-  std::string prefix = systemDirectory + "\\";
-  if (text.size() <= prefix.size() || !equalsNoCase(text.substr(0, prefix.size()), prefix))
+  std::string_view text(path, boundedLength(path, 4096));
+  size_t directory = systemDirectory.size();
+  if (text.size() <= directory + 1 || text[directory] != '\\' ||
+      !equalsNoCase(text.substr(0, directory), systemDirectory))
     return nullptr;
-  std::string name = text.substr(prefix.size());
+  std::string_view name = text.substr(directory + 1);
   for (auto& file : files)
     if (equalsNoCase(file.name, name)) return &file;
   return nullptr;

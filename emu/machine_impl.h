@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,49 @@ struct FindHandle {
   std::string path;
 };
 
+// The open handles of one kind, in handle order, in one array: a handle that
+// is made and closed again call after call (a device context per escape)
+// costs no allocation once the array has room. Pointers and iterators into
+// it last until the next insertion or erasure.
+template <typename T>
+class HandleTable {
+ public:
+  using Entry = std::pair<uintptr_t, T>;
+  using iterator = typename std::vector<Entry>::iterator;
+  using const_iterator = typename std::vector<Entry>::const_iterator;
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+  iterator find(uintptr_t handle) {
+    iterator it = lowerBound(handle);
+    return it != entries_.end() && it->first == handle ? it : entries_.end();
+  }
+  T& operator[](uintptr_t handle) {
+    iterator it = lowerBound(handle);
+    if (it == entries_.end() || it->first != handle) it = entries_.emplace(it, handle, T{});
+    return it->second;
+  }
+  void erase(iterator it) { entries_.erase(it); }
+  size_t erase(uintptr_t handle) {
+    iterator it = find(handle);
+    if (it == entries_.end()) return 0;
+    entries_.erase(it);
+    return 1;
+  }
+
+ private:
+  iterator lowerBound(uintptr_t handle) {
+    return std::lower_bound(entries_.begin(), entries_.end(), handle,
+                            [](const Entry& e, uintptr_t h) { return e.first < h; });
+  }
+  std::vector<Entry> entries_;
+};
+
 // ---- faults ----------------------------------------------------------------
 struct ActiveFault {
   FaultSpec spec;
@@ -83,10 +127,10 @@ struct Machine::Impl {
 
   uintptr_t nextHandle = 0x00010000;
   std::map<uintptr_t, KeyHandle> keys;
-  std::map<uintptr_t, DcHandle> dcs;
+  HandleTable<DcHandle> dcs;
   std::map<uintptr_t, GlobalBlock> globals;  // by handle (the pointer for fixed blocks)
   std::map<void*, SIZE_T> taskMemory;
-  std::map<uintptr_t, FindHandle> finds;
+  HandleTable<FindHandle> finds;
   // Buffers that GetFileVersionInfoA filled, with the bytes written, so that
   // VerQueryValueA never reads past them whatever the data claims.
   std::map<const void*, size_t> versionBuffers;

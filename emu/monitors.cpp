@@ -34,7 +34,7 @@ HMONITOR monitorAt(Machine::Impl& m, LONG x, LONG y, DWORD flags) {
 }
 
 HMONITOR traced(EmulatedCall& call, std::string args, HMONITOR result) {
-  call.log(std::move(args), hexNumber(reinterpret_cast<uintptr_t>(result)));
+  if (call.recording()) call.log(std::move(args), hexNumber(reinterpret_cast<uintptr_t>(result)));
   return result;
 }
 
@@ -69,7 +69,7 @@ BOOL WINAPI EMU_NAME(EnumDisplayMonitors)(HDC dc, LPCRECT clip, MONITORENUMPROC 
   (void)clip;
   EmulatedCall call("EnumDisplayMonitors");
   Machine::Impl& m = call.machine;
-  call.log("", call.fails() ? "0" : "1");
+  if (call.recording()) call.log("", call.fails() ? "0" : "1");
   if (call.fails() || !callback) return call.fails() ? FALSE : TRUE;
   size_t count = m.displays.size();
   for (size_t i = 0; i < count && i < state().displays.size(); ++i) {
@@ -92,7 +92,7 @@ BOOL WINAPI EMU_NAME(GetMonitorInfoA)(HMONITOR monitor, LPMONITORINFO info) {
     info->dwFlags = device->primary() ? 1 : 0;  // MONITORINFOF_PRIMARY
     ok = TRUE;
   }
-  call.log(hexNumber(reinterpret_cast<uintptr_t>(monitor)), std::to_string(ok));
+  if (call.recording()) call.log(hexNumber(reinterpret_cast<uintptr_t>(monitor)), std::to_string(ok));
   return ok;
 }
 

@@ -121,7 +121,7 @@ INT WINAPI EMU_NAME(GetSystemMetrics)(INT index) {
   EmulatedCall call("GetSystemMetrics");
   Machine::Impl& m = call.machine;
   int value = call.fails() ? call.codeOr(0) : systemMetric(m, index);
-  call.log(std::to_string(index), std::to_string(value));
+  if (call.recording()) call.log(std::to_string(index), std::to_string(value));
   return value;
 }
 
@@ -138,7 +138,7 @@ BOOL WINAPI EMU_NAME(GetVersionExA)(LPOSVERSIONINFOA info) {
     copyText(info->szCSDVersion, sizeof info->szCSDVersion, m.version.csdVersion);
     ok = TRUE;
   }
-  call.log(args, std::to_string(ok));
+  if (call.recording()) call.log(args, std::to_string(ok));
   return ok;
 }
 
@@ -159,7 +159,7 @@ HMODULE WINAPI EMU_NAME(GetModuleHandleA)(LPCSTR name) {
         module = kLibraryModule;
     }
   }
-  call.log(quoted(name), module ? hexNumber(module) : "null");
+  if (call.recording()) call.log(quoted(name), module ? hexNumber(module) : "null");
   return reinterpret_cast<HMODULE>(module);
 }
 
@@ -174,7 +174,7 @@ FARPROC WINAPI EMU_NAME(GetProcAddress)(HMODULE module, LPCSTR name) {
     std::string text(name, boundedLength(name, 256));
     if (machine().hasUser32Function(text)) function = user32Function(text);
   }
-  call.log(args, function ? "found" : "null");
+  if (call.recording()) call.log(args, function ? "found" : "null");
   return function;
 }
 
@@ -189,7 +189,7 @@ DWORD WINAPI EMU_NAME(GetModuleFileNameA)(HMODULE module, LPSTR name, DWORD size
     copyText(name, size, path);
     copied = static_cast<DWORD>(boundedLength(name, size));
   }
-  call.log(moduleText(module) + "," + std::to_string(size), std::to_string(copied));
+  if (call.recording()) call.log(moduleText(module) + "," + std::to_string(size), std::to_string(copied));
   return copied;
 }
 

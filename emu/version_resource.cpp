@@ -199,7 +199,7 @@ DWORD WINAPI EMU_NAME(GetFileVersionInfoSizeA)(LPCSTR fileName, LPDWORD handle) 
   if (handle) *handle = 0;
   SystemFile* file = call.fails() ? nullptr : m.fileByPath(fileName);
   DWORD size = file ? static_cast<DWORD>(file->versionData.size()) : 0;
-  call.log(quoted(fileName), std::to_string(size));
+  if (call.recording()) call.log(quoted(fileName), std::to_string(size));
   return size;
 }
 
@@ -215,7 +215,7 @@ BOOL WINAPI EMU_NAME(GetFileVersionInfoA)(LPCSTR fileName, DWORD handle, DWORD s
     m.versionBuffers[data] = count;
     ok = TRUE;
   }
-  call.log(quoted(fileName) + "," + std::to_string(size), std::to_string(ok));
+  if (call.recording()) call.log(quoted(fileName) + "," + std::to_string(size), std::to_string(ok));
   return ok;
 }
 
@@ -225,7 +225,7 @@ BOOL WINAPI EMU_NAME(VerQueryValueA)(LPCVOID block, LPCSTR subBlock, LPVOID* buf
   BOOL ok = FALSE;
   if (!call.fails() && block && subBlock && buffer && length)
     ok = queryValue(m, static_cast<const uint8_t*>(block), subBlock, buffer, length) ? TRUE : FALSE;
-  call.log(quoted(subBlock), ok ? "1 " + std::to_string(*length) : "0");
+  if (call.recording()) call.log(quoted(subBlock), ok ? "1 " + std::to_string(*length) : "0");
   return ok;
 }
 

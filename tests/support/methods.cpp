@@ -12,16 +12,12 @@
 namespace support {
 
 Outputs::Outputs(const std::vector<Output>& declared, bool null) {
-  pointers_.reserve(declared.size());
-  if (!null) blocks_.reserve(declared.size());
-  for (const Output& output : declared) {
-    if (null) {
-      pointers_.push_back(nullptr);
-      continue;
-    }
-    blocks_.emplace_back(new uint8_t[output.size]);
-    memset(blocks_.back().get(), kSentinelByte, output.size);
-    pointers_.push_back(blocks_.back().get());
+  if (declared.size() > kMost) abort();
+  if (null) return;
+  for (size_t i = 0; i < declared.size(); ++i) {
+    blocks_[i].reset(new uint8_t[declared[i].size]);
+    memset(blocks_[i].get(), kSentinelByte, declared[i].size);
+    pointers_[i] = blocks_[i].get();
   }
 }
 

@@ -54,8 +54,9 @@ class Outputs {
   DWORD dword(size_t index) const { return *at<DWORD>(index); }
 
  private:
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
-  std::vector<void*> pointers_;
+  static const size_t kMost = 4;  // outputs of one method at most
+  std::unique_ptr<uint8_t[]> blocks_[kMost];
+  void* pointers_[kMost] = {};
 };
 
 struct Method {
