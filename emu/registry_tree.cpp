@@ -210,13 +210,25 @@ ValueId Registry::Impl::findValue(KeyId key, std::string_view text) const {
 ValueId Registry::Impl::valueSlot(KeyId key, std::string_view text) {
   ValueId id = findValue(key, text);
   if (id != kNone) return id;
-  id = static_cast<ValueId>(values.size());
   RegValue value;
+  if (freeValues != kNone) {
+    // A deleted value's slot, and its name's room when the name fits.
+    id = freeValues;
+    freeValues = values[id].next;
+    value.nameOffset = values[id].nameOffset;
+    if (text.size() <= values[id].nameSize)
+      std::copy(text.begin(), text.end(), names.begin() + value.nameOffset);
+    else
+      value.nameOffset = addName(text);
+  } else {
+    id = static_cast<ValueId>(values.size());
+    value.nameOffset = addName(text);
+    values.emplace_back();
+  }
   value.nameSize = static_cast<uint32_t>(text.size());
-  value.nameOffset = addName(text);
   value.key = key;
   value.previous = keys[key].lastValue;
-  values.push_back(value);
+  values[id] = value;
   RegKey& owner = keys[key];
   if (owner.lastValue == kNone)
     owner.firstValue = id;
@@ -295,7 +307,9 @@ bool Registry::Impl::removeValue(KeyId key, std::string_view text) {
   else
     values[value.next].previous = value.previous;
   releaseData(value);
-  value.key = value.next = value.previous = kNone;
+  value.key = value.previous = kNone;
+  value.next = freeValues;
+  freeValues = id;
   return true;
 }
 

@@ -9,8 +9,9 @@
 // the tree therefore copies a handful of arrays and allocates little.
 //
 // A key that is deleted is only unlinked: its slot, its values and its
-// subtree stay, so a handle to it keeps working on the detached key. Slots
-// are never reused.
+// subtree stay, so a handle to it keeps working on the detached key; key
+// slots are never reused (a handle names its key by slot). A deleted value's
+// slot is reused by the next new value.
 //
 // A value read from REGEDIT4 text may stay raw: its type and length are known
 // (the text was checked when read), its bytes are decoded from the text each
@@ -47,7 +48,7 @@ struct RegKey {
 struct RegValue {
   uint32_t nameOffset = 0, nameSize = 0;
   KeyId key = kNone;  // kNone once deleted
-  ValueId next = kNone, previous = kNone;
+  ValueId next = kNone, previous = kNone;  // in the key's list (a deleted one: the next free slot)
   DWORD type = REG_NONE;
   uint32_t size = 0;  // length of the data in bytes
   // Decoded: the bytes at `offset` in Registry::Impl::bytes (room for
@@ -78,6 +79,7 @@ struct Registry::Impl {
   std::string names;
   std::vector<uint8_t> bytes;
   size_t deadBytes = 0;  // bytes of replaced or deleted values
+  ValueId freeValues = kNone;  // deleted values' slots, chained by `next`
   std::vector<std::shared_ptr<const std::string>> sources;
 
   // Open addressing, linear probing; `ref` is a key id, or a value id with

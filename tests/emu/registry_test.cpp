@@ -180,6 +180,23 @@ TEST_F(EmuRegistryTest, ManySiblingsKeepCreationOrderAndCaseInsensitiveNames) {
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
+TEST_F(EmuRegistryTest, ValuesDeletedAndMadeAgainKeepNamesBytesAndOrder) {
+  const std::string key = "Software\\X";
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) reg().setText(HKEY_LOCAL_MACHINE, key, name, name);
+  ASSERT_TRUE(reg().deleteValue(HKEY_LOCAL_MACHINE, key, "BETA"));
+  ASSERT_TRUE(reg().deleteValue(HKEY_LOCAL_MACHINE, key, "Alpha"));
+  reg().setText(HKEY_LOCAL_MACHINE, key, "A much longer name", "long");
+  reg().setText(HKEY_LOCAL_MACHINE, key, "B", "short");
+  reg().setText(HKEY_LOCAL_MACHINE, key, "Beta", "again");
+  EXPECT_EQ(reg().valueNames(HKEY_LOCAL_MACHINE, key),
+            (std::vector<std::string>{"Gamma", "A much longer name", "B", "Beta"}));
+  EXPECT_EQ(reg().text(HKEY_LOCAL_MACHINE, key, "gamma"), "Gamma");
+  EXPECT_EQ(reg().text(HKEY_LOCAL_MACHINE, key, "a much longer name"), "long");
+  EXPECT_EQ(reg().text(HKEY_LOCAL_MACHINE, key, "b"), "short");
+  EXPECT_EQ(reg().text(HKEY_LOCAL_MACHINE, key, "beta"), "again");
+  EXPECT_FALSE(reg().valueExists(HKEY_LOCAL_MACHINE, key, "Alpha"));
+}
+
 TEST_F(EmuRegistryTest, CopyIsEqualAndIndependent) {
   emu::addMonitor(reg(), emu::MonitorSpec());
   reg().setValue(HKEY_LOCAL_MACHINE, "Software\\X", "Padded", REG_SZ, {'7', '5', 0, 0, 0});
