@@ -64,7 +64,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
   kvpanel_wine_test(machine_failsafe_reset STEP machine machine_failsafe_reset $<TARGET_FILE:kvctl>
                     REQUIRES panel_prefix panel_registered AFTER machine_shared)
   set(previous machine_failsafe_reset)
-  foreach(name keep_no keyboard monitor reset_cancel display2)
+  foreach(name keep_no keyboard monitor reset_cancel display2 viewport_fit)
     kvpanel_wine_test(machine_${name} STEP machine machine_${name} $<TARGET_FILE:kvctl>
                       REQUIRES panel_prefix panel_registered AFTER ${previous})
     set(previous machine_${name})
@@ -72,6 +72,12 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
   kvpanel_wine_test(machine_large_fonts STEP machine machine_large_fonts $<TARGET_FILE:kvctl> ${KVPANEL_SHOTS}
                     REQUIRES panel_prefix panel_registered AFTER ${previous})
   set(previous machine_large_fonts)
+  # The folder's messages: no machine, a broken one, another program holding it.
+  foreach(name folder_words busy)
+    kvpanel_wine_test(machine_${name} STEP machine machine_${name} $<TARGET_FILE:kvctl>
+                      REQUIRES panel_prefix panel_registered AFTER ${previous})
+    set(previous machine_${name})
+  endforeach()
 endif()
 # Last, as it registers a copy of the DLL for a while (and the DLL again after).
 kvpanel_wine_test(deleted_dll STEP case deleted_dll REQUIRES panel_prefix panel_registered AFTER ${previous})

@@ -453,11 +453,24 @@ bool chooseMachineFolder(const std::string& given, MachineFolder* folder, std::s
   return true;
 }
 
+namespace {
+
+std::string kvctlMakesMachine(const std::string& dir) {
+  return "make one with 'kvctl machine new " + dir + "' (add --preset win95, failsafe or nodriver for another machine)";
+}
+
+std::string kvctlRemakesMachine(const std::string&) { return "fix it or make a new machine with 'kvctl machine new DIR'"; }
+
+FolderAdvice advice = {kvctlMakesMachine, kvctlRemakesMachine};
+
+}  // namespace
+
+void setFolderAdvice(const FolderAdvice& given) { advice = given; }
+
 std::string noMachineMessage(const MachineFolder& folder) {
   const std::string& dir = folder.dir;
   std::string named = folder.namedBy && std::string(folder.namedBy) == "KVCTL_MACHINE" ? " (named by KVCTL_MACHINE)" : "";
-  return "there is no machine in " + dir + named + "; make one with 'kvctl machine new " + dir +
-         "' (add --preset win95, failsafe or nodriver for another machine)";
+  return "there is no machine in " + dir + named + "; " + advice.makeMachine(dir);
 }
 
 bool machineFolderExists(const std::string& dir) {
@@ -537,13 +550,13 @@ bool machineFrom(const std::string& dir, const std::string& descriptionText,
                  std::string* preset, std::string* error, json* description) {
   if (!nestedWithin(descriptionText, kDescriptionDepthLimit)) {
     *error = machineFile(dir) + " nests arrays and objects more than " + std::to_string(kDescriptionDepthLimit) +
-             " deep; fix it or make a new machine with 'kvctl machine new DIR'";
+             " deep; " + advice.remakeMachine(dir);
     return false;
   }
   json j;
   std::string why;
   if (!parseDescription(descriptionText, j, &why)) {
-    *error = machineFile(dir) + why + "; fix it or make a new machine with 'kvctl machine new DIR'";
+    *error = machineFile(dir) + why + "; " + advice.remakeMachine(dir);
     return false;
   }
   if (!machineFromDescription(j, machine, &why)) {

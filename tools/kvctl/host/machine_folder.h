@@ -29,6 +29,16 @@
 
 namespace kvctl {
 
+// What the folder's messages tell a user to do about a folder with no
+// machine, or one whose description cannot be read: kvctl's commands unless
+// another program that uses this code (the panel) gives its own words.
+// Each returns the clause after "; ".
+struct FolderAdvice {
+  std::string (*makeMachine)(const std::string& dir);  // make one with 'kvctl machine new DIR' ...
+  std::string (*remakeMachine)(const std::string& dir);  // fix it or make a new machine with ...
+};
+void setFolderAdvice(const FolderAdvice& advice);
+
 // "default", "win95", "failsafe", "nodriver".
 const std::vector<std::string>& presetNames();
 // The preset's machine, or null for an unknown name.

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace kvpanel {
 
 struct MachineProgram {
@@ -18,5 +20,8 @@ struct MachineProgram {
 // The program's exit status; 2 for a wrong command line, 4 when the folder
 // cannot be read.
 int runOnMachineFolder(const MachineProgram& program, const char* commandLine);
+
+// A message of the folder code as a sentence: capital first, full stop last.
+std::string sentence(std::string text);
 
 }  // namespace kvpanel

@@ -1,5 +1,6 @@
-// The Settings page: resolution slider, colour list with a sample of the
-// chosen depth, the mode in effect. The slider's group has the name the
+// The Settings page: a monitor showing the chosen mode's desktop, the
+// resolution slider, the colour list with a sample of the chosen depth, the
+// mode in effect. The slider's group has the name the
 // system gives it: "Desktop area" on Windows 95, "Screen area" on 98.
 #include "controls.h"
 #include "names.h"
@@ -25,6 +26,7 @@ void showChoice(HWND page) {
   setTrackbarPosition(page, IDC_RESOLUTION, model().sliderPosition());
   selectChoice(page, IDC_DEPTH, false, model().depthIndex());
   InvalidateRect(GetDlgItem(page, IDC_SAMPLE), nullptr, TRUE);
+  InvalidateRect(GetDlgItem(page, IDC_PREVIEW), nullptr, TRUE);
 }
 
 bool onWindows95() {

@@ -1,8 +1,10 @@
 // The controls the pages paint themselves: the pan pad of the Viewport page
 // (the desktop with the chosen viewport on it; the arrow keys pan), the
-// colour sample of the Settings page (a spectrum in the chosen depth's
-// steps) and the gamma curves of the Colour page. Both draw the models as they
-// stand and use the system's colours.
+// monitor picture and the colour sample of the Settings page (the chosen
+// mode's desktop; a spectrum in the chosen depth's steps) and the gamma
+// curves of the Colour page. They draw the models as they stand and use the
+// system's colours.
+#include "monitor_picture.h"
 #include "panel.h"
 #include "resource.h"
 
@@ -13,6 +15,7 @@ namespace {
 const char kPanClass[] = "KVPanelPan";
 const char kCurvesClass[] = "KVPanelCurves";
 const char kSampleClass[] = "KVPanelSample";
+const char kPreviewClass[] = "KVPanelPreview";
 
 LONG scaled(LONG value, LONG from, LONG to) { return from > 0 ? value * to / from : 0; }
 
@@ -164,6 +167,55 @@ void paintSample(HWND control, HDC dc) {
   }
 }
 
+void fill(HDC dc, const Box& box, int colour) {
+  RECT area = {box.left, box.top, box.right, box.bottom};
+  FillRect(dc, &area, GetSysColorBrush(colour));
+}
+
+// A raised (or, with `sunken`, a sunken) edge of two pixels around `box`,
+// in the colours the system gives three-dimensional elements.
+void edge(HDC dc, const Box& box, bool sunken) {
+  const int outer[2] = {sunken ? COLOR_3DSHADOW : COLOR_3DLIGHT, sunken ? COLOR_3DHILIGHT : COLOR_3DDKSHADOW};
+  const int inner[2] = {sunken ? COLOR_3DDKSHADOW : COLOR_3DHILIGHT, sunken ? COLOR_3DLIGHT : COLOR_3DSHADOW};
+  for (int ring = 0; ring < 2; ++ring) {
+    const int* colours = ring == 0 ? outer : inner;
+    Box b = {box.left + ring, box.top + ring, box.right - ring, box.bottom - ring};
+    fill(dc, {b.left, b.top, b.right, b.top + 1}, colours[0]);
+    fill(dc, {b.left, b.top, b.left + 1, b.bottom}, colours[0]);
+    fill(dc, {b.left, b.bottom - 1, b.right, b.bottom}, colours[1]);
+    fill(dc, {b.right - 1, b.top, b.right, b.bottom}, colours[1]);
+  }
+}
+
+void raisedPart(HDC dc, const Box& box) {
+  fill(dc, box, COLOR_3DFACE);
+  edge(dc, box, false);
+}
+
+// The monitor with the chosen (not yet applied) mode's desktop on its
+// screen; the screen stays dark when no mode can be chosen.
+void paintPreview(HWND control, HDC dc) {
+  RECT area;
+  GetClientRect(control, &area);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_3DFACE));
+  const SettingsModel& model = panel.settings;
+  bool on = model.canChoose() && IsWindowEnabled(control);
+  Mode chosen = on ? model.chosen() : Mode{0, 0, 0};
+  MonitorPicture picture = layoutMonitorPicture(area.right, area.bottom, chosen.width, chosen.height);
+  raisedPart(dc, picture.foot);
+  raisedPart(dc, picture.neck);
+  raisedPart(dc, picture.body);
+  Box bezel = {picture.glass.left - 2, picture.glass.top - 2, picture.glass.right + 2, picture.glass.bottom + 2};
+  edge(dc, bezel, true);
+  fill(dc, picture.glass, COLOR_3DDKSHADOW);  // the glass, dark where no desktop shows
+  if (picture.screen.width() == 0) return;
+  fill(dc, picture.screen, COLOR_BACKGROUND);
+  const Box& w = picture.window;
+  fill(dc, w, COLOR_WINDOWFRAME);
+  fill(dc, {w.left + 1, w.top + 1, w.right - 1, w.bottom - 1}, COLOR_WINDOW);
+  fill(dc, {w.left + 1, w.top + 1, w.right - 1, w.top + 1 + picture.titleHeight}, COLOR_ACTIVECAPTION);
+}
+
 // The window procedure of a control that only paints.
 template <void (*paintControl)(HWND, HDC)>
 LRESULT CALLBACK paintOnlyProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -191,12 +243,15 @@ bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
 
 bool registerPaintedControls(HINSTANCE instance) {
   return registerClass(instance, kPanClass, panProcedure) && registerClass(instance, kCurvesClass, paintOnlyProcedure<paintCurves>) &&
-         registerClass(instance, kSampleClass, paintOnlyProcedure<paintSample>);
+         registerClass(instance, kSampleClass, paintOnlyProcedure<paintSample>) &&
+         registerClass(instance, kPreviewClass, paintOnlyProcedure<paintPreview>);
 }
 
 void unregisterPaintedControls(HINSTANCE instance) {
   UnregisterClassA(kPanClass, instance);
   UnregisterClassA(kCurvesClass, instance);
+  UnregisterClassA(kSampleClass, instance);
+  UnregisterClassA(kPreviewClass, instance);
 }
 
 }  // namespace kvpanel

@@ -29,6 +29,7 @@
 #define IDC_AREA_GROUP 1024
 #define IDC_SAMPLE 1025
 #define IDC_SETTINGS_NOTE 1026
+#define IDC_PREVIEW 1027
 
 // Refresh rate.
 #define IDC_RATES 1030

@@ -11,6 +11,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "keyboard.h"
@@ -170,9 +173,62 @@ void checkThumbCentred(const PanelProcess& panel, HWND page, int id) {
   CHECK(offset >= -3 && offset <= 3);
 }
 
+// The Settings page's monitor, as the screen shows it: the pictured
+// desktop (the box of the desktop's colour, 0 128 128 in the tests' look)
+// has the proportions of the mode the slider chose, and the window on it
+// (white) is 320 by 240 of its pixels, so it shrinks as the resolution grows.
+void checkPreviewShows(HWND sheet, HWND page) {
+  std::string chosen = controlText(page, IDC_RESOLUTION_TEXT);
+  unsigned width = 0, height = 0;
+  CHECK(sscanf(chosen.c_str(), "%u by %u pixels", &width, &height) == 2 && width > 0 && height > 0);
+  if (!width || !height) return;
+  HWND preview = GetDlgItem(page, IDC_PREVIEW);
+  CHECK(preview != nullptr);
+  if (!preview) return;
+  RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Picture picture;
+  CHECK(capture(sheet, picture));
+  RECT frame, control, in;
+  GetWindowRect(sheet, &frame);
+  GetWindowRect(preview, &control);
+  RECT inPage;
+  GetWindowRect(page, &inPage);
+  CHECK(control.left >= inPage.left && control.top >= inPage.top && control.right <= inPage.right &&
+        control.bottom <= inPage.bottom);
+  OffsetRect(&control, -frame.left, -frame.top);
+  RECT desktop = bounds(picture, control, RGB(0, 128, 128));
+  LONG w = desktop.right - desktop.left, h = desktop.bottom - desktop.top;
+  in = {desktop.left, desktop.top, desktop.right, desktop.bottom};
+  RECT window = bounds(picture, in, RGB(255, 255, 255));
+  LONG ww = window.right - window.left;
+  printf("    preview of %s: desktop %ldx%ld px in a %ldx%ld control, window %ld px wide\n", chosen.c_str(), w, h,
+         control.right - control.left, control.bottom - control.top, ww);
+  CHECK(h > 20);
+  // Within a pixel either way of the mode's proportions.
+  CHECK(h > 0 && w * static_cast<LONG>(height) >= (h - 1) * static_cast<LONG>(width) &&
+        w * static_cast<LONG>(height) <= (h + 1) * static_cast<LONG>(width));
+  // The window's frame is black: its white client is two pixels narrower.
+  LONG expected = 320 * w / static_cast<LONG>(width) - 2;
+  CHECK(ww >= expected - 2 && ww <= expected + 2);
+}
+
+// Every resolution the slider offers, shown before it is applied; the
+// slider left where it was (nothing to apply).
+void checkPreview(HWND sheet, HWND page) {
+  LONG start = trackbarValue(page, IDC_RESOLUTION, TBM_GETPOS);
+  LONG last = trackbarValue(page, IDC_RESOLUTION, TBM_GETRANGEMAX);
+  for (LONG position = 0; position <= last; ++position) {
+    moveTrackbar(page, IDC_RESOLUTION, position);
+    checkPreviewShows(sheet, page);
+  }
+  moveTrackbar(page, IDC_RESOLUTION, start);
+  checkPreviewShows(sheet, page);
+}
+
 void checkPages(const PanelProcess& panel, HWND sheet, const Shots* shots) {
   HWND page = showPage(sheet, kSettings);
   CHECK_TEXT("1024 by 768, High Colour (16 bit)", controlText(page, IDC_MODE_IN_EFFECT).c_str());
+  checkPreview(sheet, page);
   if (shots) shootSheet(sheet, *shots, "settings");
   page = showPage(sheet, kScreenArea);
   CHECK(controlEnabled(page, IDC_SIZES));
@@ -379,7 +435,8 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
   CHECK(!controlEnabled(page, IDC_RATES));
   CHECK_TEXT("75 Hz", controlText(page, IDC_STORED).c_str());
   CHECK_TEXT("not read in fail-safe boot", controlText(page, IDC_RATE_IN_EFFECT).c_str());
-  click(page, IDC_RATE_RESET);
+  clickLater(page, IDC_RATE_RESET);  // posted: a Reset that asked at once would hold this program
+  Sleep(500);
   CHECK_STARTS("Reset is pending: Apply or OK clears the stored refresh rates", controlText(page, IDC_RESULT));
   clickLater(sheet, kApplyButton);
   HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 10000, sheet);
@@ -399,13 +456,6 @@ WINE_CASE(machine_failsafe, "<kvpanel_machine exe> <machine folders>") {
 
 namespace panel_test {
 namespace {
-
-bool writeText(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-  return fclose(file) == 0 && written;
-}
 
 // Takes 1024x768x16 at 85 Hz off the first display's list in machine.json
 // (as a user may edit it): the driver's mode key still offers 85 Hz, and
@@ -692,19 +742,26 @@ WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
   HWND devices = GetDlgItem(adapter, IDC_DEVICES);
   selectListRowLater(panel, devices, 1);
   HWND box = waitForBox(panel, sheet);
-  if (!box) return;
-  CHECK_STARTS("Some pages hold changes that were not applied. Show \\\\.\\Display2 instead", controlText(box, 0xFFFF));
-  clickLater(box, IDNO);
-  CHECK(waitUntilGone(box, 5000));
-  Sleep(300);
-  CHECK_STARTS(kPrimaryBanner, controlText(adapter, IDC_BANNER));
-  CHECK_TEXT("12", controlText(showPage(sheet, kMonitor), IDC_PAIR_FIRST(1)).c_str());
+  if (box) {
+    CHECK_STARTS("Some pages hold changes that were not applied. Show \\\\.\\Display2 instead", controlText(box, 0xFFFF));
+    clickLater(box, IDNO);
+    CHECK(waitUntilGone(box, 5000));
+    Sleep(300);
+    CHECK_STARTS(kPrimaryBanner, controlText(adapter, IDC_BANNER));
+    CHECK_TEXT("12", controlText(showPage(sheet, kMonitor), IDC_PAIR_FIRST(1)).c_str());
+    // Back on the first display, whichever way the panel went.
+    showPage(sheet, kAdapter);
+  } else {
+    selectListRowLater(panel, devices, 0);
+    Sleep(300);
+  }
   adapter = showPage(sheet, kAdapter);
   selectListRowLater(panel, devices, 1);
   box = waitForBox(panel, sheet);
-  if (!box) return;
-  clickLater(box, IDYES);
-  CHECK(waitUntilGone(box, 5000));
+  if (box) {
+    clickLater(box, IDYES);
+    CHECK(waitUntilGone(box, 5000));
+  }
   Sleep(300);
   CHECK_STARTS("Settings of \\\\.\\Display2", controlText(adapter, IDC_BANNER));
   CHECK(!applyEnabled(sheet));
@@ -714,6 +771,58 @@ WINE_CASE(machine_display2, "<kvpanel_machine exe> <machine folders>") {
   applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
   CHECK_TEXT("The new settings are kept. Optimal: 60 Hz on this adapter.", controlText(refresh, IDC_RESULT).c_str());
   CHECK_TEXT("60 Hz", controlText(refresh, IDC_RATE_IN_EFFECT).c_str());
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+}
+
+namespace panel_test {
+namespace {
+
+// The sizes the Viewport page lists, as "W by H".
+std::vector<std::pair<unsigned, unsigned>> listedSizes(HWND page) {
+  std::vector<std::pair<unsigned, unsigned>> sizes;
+  HWND list = GetDlgItem(page, IDC_SIZES);
+  int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    // The wide form: across processes the 8-bit one gives only the first character.
+    WCHAR wide[64] = {};
+    char text[64] = {};
+    if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 64) SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(wide));
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    unsigned width = 0, height = 0;
+    CHECK(sscanf(text, "%u by %u", &width, &height) == 2);
+    sizes.push_back({width, height});
+  }
+  return sizes;
+}
+
+}  // namespace
+}  // namespace panel_test
+
+// An 800 by 600 mode kept: the Viewport page offers only the sizes that fit
+// on its desktop (the driver also lists larger ones).
+WINE_CASE(machine_viewport_fit, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_viewport_fit <kvpanel_machine exe> <machine folders>");
+  std::string folder = machineFolder(argv[1], "default");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], machineArguments(folder));
+  if (!sheet) return;
+  HWND page = showPage(sheet, kScreenArea);
+  bool larger = false;
+  for (const auto& size : listedSizes(page)) larger = larger || size.first > 800 || size.second > 600;
+  CHECK(larger);  // at 1024 by 768, a size an 800 by 600 desktop cannot hold
+  HWND settings = showPage(sheet, kSettings);
+  moveTrackbar(settings, IDC_RESOLUTION, trackbarValue(settings, IDC_RESOLUTION, TBM_GETPOS) - 1);
+  CHECK_TEXT("800 by 600 pixels", controlText(settings, IDC_RESOLUTION_TEXT).c_str());
+  applyAndAnswer(panel, sheet, nullptr, IDYES, nullptr);
+  CHECK_TEXT("The new settings are kept.", controlText(settings, IDC_RESULT).c_str());
+  page = showPage(sheet, kScreenArea);
+  std::vector<std::pair<unsigned, unsigned>> sizes = listedSizes(page);
+  CHECK(!sizes.empty());
+  for (const auto& size : sizes) {
+    printf("    offered at 800 by 600: %u by %u\n", size.first, size.second);
+    CHECK(size.first <= 800 && size.second <= 600);
+  }
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
 }
@@ -765,7 +874,7 @@ WINE_CASE(machine_large_fonts, "<kvpanel_machine exe> <machine folders> [screens
     CHECK(ok.bottom <= screen.bottom);
     CHECK(page != nullptr);
   }
-  showPage(sheet, kSettings);
+  checkPreviewShows(sheet, showPage(sheet, kSettings));
   if (argc > 2 && argv[2][0]) {
     Shots shots{argv[2]};
     SendMessageA(sheet, WM_NCACTIVATE, TRUE, 0);

@@ -20,8 +20,10 @@
 #   shutdown        stop the prefix's wineserver
 # Every Wine call has a time limit, so a hung Wine fails the step instead of
 # the whole run. Needs Xvfb and netpbm (scripts/install-deps.sh).
+# KVPANEL_UNDER_TEST names another kvpanel.exe to run the cases against
+# (with its kvpanel_machine.exe beside it), such as one built from older code.
 set -u
-prefix="$1" dll="$2" panel="$3" driver="$4" step="$5"
+prefix="$1" dll="$2" panel="${KVPANEL_UNDER_TEST:-$3}" driver="$4" step="$5"
 shift 5
 
 here="$(cd "$(dirname "$0")" && pwd)"

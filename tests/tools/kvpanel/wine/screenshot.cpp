@@ -71,4 +71,18 @@ double share(const Picture& picture, const RECT& area, COLORREF colour) {
   return total ? static_cast<double>(matching) / total : 0.0;
 }
 
+RECT bounds(const Picture& picture, const RECT& area, COLORREF colour) {
+  RECT found = {area.right, area.bottom, area.left, area.top};
+  for (int y = area.top > 0 ? area.top : 0; y < area.bottom && y < picture.height; ++y)
+    for (int x = area.left > 0 ? area.left : 0; x < area.right && x < picture.width; ++x) {
+      if (picture.at(x, y) != colour) continue;
+      if (x < found.left) found.left = x;
+      if (y < found.top) found.top = y;
+      if (x + 1 > found.right) found.right = x + 1;
+      if (y + 1 > found.bottom) found.bottom = y + 1;
+    }
+  if (found.right <= found.left) found = {0, 0, 0, 0};
+  return found;
+}
+
 }  // namespace panel_test

@@ -24,5 +24,8 @@ bool writePpm(const Picture& picture, const std::string& path);
 // Share of the pixels inside `area` (window coordinates of `picture`) that
 // have exactly `colour`.
 double share(const Picture& picture, const RECT& area, COLORREF colour);
+// The smallest rectangle inside `area` that holds every pixel of `colour`
+// (empty when there is none).
+RECT bounds(const Picture& picture, const RECT& area, COLORREF colour);
 
 }  // namespace panel_test

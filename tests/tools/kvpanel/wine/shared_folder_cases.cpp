@@ -24,13 +24,6 @@ nlohmann::json description(const std::string& folder) {
   return nlohmann::json::parse(fileText(folder + "\\machine.json"), nullptr, false);
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-  return fclose(file) == 0 && written;
-}
-
 // Starts a command line; false when it does not start. `process` is its
 // process (Wine gives none for a host program).
 bool start(const std::string& line, HANDLE* process) {

@@ -61,4 +61,11 @@ std::string fileText(const std::string& path) {
   return text;
 }
 
+bool writeText(const std::string& path, const std::string& text) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+  return fclose(file) == 0 && written;
+}
+
 }  // namespace panel_test

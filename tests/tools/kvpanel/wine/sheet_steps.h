@@ -27,5 +27,7 @@ HWND applyAndAnswer(const PanelProcess& panel, HWND sheet, const Shots* shots, i
 
 // A file's whole text ("" when it cannot be read).
 std::string fileText(const std::string& path);
+// Writes the file whole; false when it cannot.
+bool writeText(const std::string& path, const std::string& text);
 
 }  // namespace panel_test
