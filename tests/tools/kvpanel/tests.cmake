@@ -72,8 +72,8 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/binder/binding.h)
   kvpanel_wine_test(machine_large_fonts STEP machine machine_large_fonts $<TARGET_FILE:kvctl> ${KVPANEL_SHOTS}
                     REQUIRES panel_prefix panel_registered AFTER ${previous})
   set(previous machine_large_fonts)
-  # The folder's messages: no machine, a broken one, another program holding it.
-  foreach(name folder_words busy)
+  # The folder's messages: no machine, a broken one, another program holding it, a save that fails.
+  foreach(name folder_words busy save_failed)
     kvpanel_wine_test(machine_${name} STEP machine machine_${name} $<TARGET_FILE:kvctl>
                       REQUIRES panel_prefix panel_registered AFTER ${previous})
     set(previous machine_${name})

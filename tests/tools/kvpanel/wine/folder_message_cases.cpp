@@ -140,3 +140,37 @@ WINE_CASE(machine_busy, "<kvpanel_machine exe> <machine folders>") {
   clickLater(sheet, IDCANCEL);
   CHECK_U32(0, panel.wait(15000));
 }
+
+// A save that fails (a folder stands where the new machine.json is
+// written): the panel says so only after it let the folder go, so that
+// other programs can take it while the message is up.
+WINE_CASE(machine_save_failed, "<kvpanel_machine exe> <machine folders>") {
+  if (argc < 2) return SKIP("usage: machine_save_failed <kvpanel_machine exe> <machine folders>");
+  std::string folder = std::string(argv[1]) + "\\default";
+  std::string blocker = folder + "\\machine.json.new";
+  std::string description = fileText(folder + "\\machine.json");
+  PanelProcess panel;
+  HWND sheet = startPanel(panel, argv[0], "--machine \"" + folder + "\"");
+  if (!sheet) return;
+  CHECK(CreateDirectoryA(blocker.c_str(), nullptr));
+  HWND page = showPage(sheet, kColour);
+  moveTrackbar(page, IDC_GAMMA, 150);
+  clickLater(sheet, kApplyButton);
+  HWND box = waitForDialog(panel, KVPANEL_SHEET_TITLE, 15000, sheet);
+  CHECK(box != nullptr);
+  if (box) {
+    std::string said = controlText(box, 0xFFFF);
+    printf("    said: %s\n", said.c_str());
+    CHECK(contains(said, "machine.json.new"));
+    CHECK(contains(said, "; the change was not saved, and the folder is as it was."));
+    HeldLock lock;
+    CHECK(lock.take(folder));  // the folder is free while the box is up
+    lock.release();
+    clickLater(box, IDOK);
+    CHECK(waitUntilGone(box, 5000));
+  }
+  CHECK(RemoveDirectoryA(blocker.c_str()));
+  CHECK(fileText(folder + "\\machine.json") == description);
+  clickLater(sheet, IDCANCEL);
+  CHECK_U32(0, panel.wait(15000));
+}
