@@ -152,8 +152,13 @@ WINE_CASE(machine_shared, "<kvpanel_machine exe> <machine folders>") {
     CHECK_U32(0, windowsKvctl(argv[0], folder, "adjust b set 7 7"));
     CHECK_U32(0, hostKvctl(folder, "refresh set 60"));
     click(sheet, kApplyButton);
-    Sleep(500);
-    std::string banner = controlText(currentPage(sheet), IDC_BANNER);
+    // The pages are filled again from the folder after Apply; a loaded
+    // machine may take longer than a quiet one.
+    std::string banner;
+    for (int i = 0; i < 50 && banner.find("Another program") == std::string::npos; ++i) {
+      Sleep(100);
+      banner = controlText(currentPage(sheet), IDC_BANNER);
+    }
     printf("    banner: %s\n", banner.c_str());
     CHECK(banner.find("Another program changed these settings") != std::string::npos);
     CHECK_TEXT("60 Hz", controlText(showPage(sheet, kRefresh), IDC_RATE_IN_EFFECT).c_str());
