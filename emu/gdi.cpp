@@ -59,27 +59,33 @@ INT WINAPI EMU_NAME(ExtEscape)(HDC dc, INT escape, INT inSize, LPCSTR in, INT ou
   EmulatedCall call("ExtEscape");
   Machine::Impl& m = call.machine;
   auto it = m.dcs.find(reinterpret_cast<uintptr_t>(dc));
-  std::string name = it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device;
-  std::string args = call.recording() ? std::string(name + "," + std::to_string(escape) + "," + std::to_string(inSize) + "," +
-                     std::to_string(outSize)) : std::string();
+  std::string args;
+  if (call.recording())
+    args = (it == m.dcs.end() ? hexNumber(reinterpret_cast<uintptr_t>(dc)) : it->second.device) + "," +
+           std::to_string(escape) + "," + std::to_string(inSize) + "," + std::to_string(outSize);
   INT result = 0;
   if (it != m.dcs.end()) {
     EscapeCall record;
-    record.device = name;
-    record.escape = escape;
-    record.inSize = inSize;
-    record.outSize = outSize;
-    if (m.recording) record.in = copyBytes(in, inSize);
-    DisplayDevice* device = m.displayByName(name);
-    // The driver may run library-visible code; keep it alive across the call.
+    if (m.recording) {
+      record.device = it->second.device;
+      record.escape = escape;
+      record.inSize = inSize;
+      record.outSize = outSize;
+      record.in = copyBytes(in, inSize);
+    }
+    DisplayDevice* device = m.displayByName(it->second.device);
+    // The driver may run library-visible code (and make or delete device
+    // contexts): keep it alive across the call, and `it` is not used after it.
     std::shared_ptr<DisplayDriver> driver = device ? device->driver : nullptr;
     if (call.fails())
       result = call.codeOr(-1);
     else if (driver)
       result = driver->escape(escape, inSize, in, outSize, out);
-    if (m.recording) record.out = copyBytes(out, outSize);
-    record.result = result;
-    if (m.recording) m.escapes.push_back(std::move(record));
+    if (m.recording) {
+      record.out = copyBytes(out, outSize);
+      record.result = result;
+      m.escapes.push_back(std::move(record));
+    }
   } else if (call.fails()) {
     result = call.codeOr(-1);
   }

@@ -265,7 +265,8 @@ void Machine::restoreUser32Function(const std::string& name) {
 bool Machine::hasUser32Function(const std::string& name) const {
   // GetProcAddress names are case-sensitive.
   for (const auto& known : user32FunctionNames())
-    if (known == name) return impl_->removedUser32Functions.count(lowerText(name)) == 0;
+    if (known.size() == name.size() && known == name)
+      return impl_->removedUser32Functions.empty() || impl_->removedUser32Functions.count(lowerText(name)) == 0;
   return false;
 }
 HMODULE Machine::user32Module() const { return reinterpret_cast<HMODULE>(uintptr_t{0xBFF50000u}); }

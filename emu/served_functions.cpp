@@ -31,8 +31,10 @@ const std::vector<ServedFunction>& servedFunctions() {
 }
 
 const ServedFunction* servedFunction(const std::string& dll, const std::string& name) {
+  // First letters first: a full comparison per entry costs the fuzzers'
+  // comparison hook every time.
   for (const auto& function : servedFunctions())
-    if (function.name == name && isDllName(dll, function.dll)) return &function;
+    if (function.name[0] == name[0] && name == function.name && isDllName(dll, function.dll)) return &function;
   return nullptr;
 }
 
