@@ -1,6 +1,7 @@
 // USER32's display functions over the emulated devices: EnumDisplaySettingsA,
 // ChangeDisplaySettingsA/ExA (recorded, then forced or applied) and
 // EnumDisplayDevicesA.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -32,6 +33,27 @@ ModeRequest modeRequestOf(const DEVMODEA& mode) {
   return request;
 }
 
+// A value's text (up to its first NUL) read as a number, the way strtoll
+// reads it; nullopt when the key or the value is missing or the text empty.
+std::optional<long long> storedNumber(const Registry::Impl& tree, KeyId key, const char* name) {
+  ValueId id = key == kNone ? kNone : tree.findValue(key, name);
+  if (id == kNone) return std::nullopt;
+  const RegValue& value = tree.values[id];
+  char small[64];
+  std::vector<uint8_t> large;
+  const char* text = small;
+  if (value.size < sizeof small) {
+    tree.copyValueData(value, reinterpret_cast<uint8_t*>(small));
+    small[value.size] = 0;
+  } else {
+    tree.valueData(value, large);
+    large.push_back(0);
+    text = reinterpret_cast<const char*>(large.data());
+  }
+  if (text[0] == 0) return std::nullopt;
+  return strtoll(text, nullptr, 10);
+}
+
 // The rate the display driver keeps for a mode, which a mode change without
 // a frequency takes (where the mode lists it): under the driver's class key
 // (the device's DeviceKey), "RefreshRate" of the mode's own key
@@ -43,17 +65,19 @@ ModeRequest modeRequestOf(const DEVMODEA& mode) {
 std::optional<uint32_t> storedRefreshChoice(const Registry& registry, const DisplayDevice& device,
                                             const DisplayMode& mode) {
   if (device.deviceKey.empty()) return std::nullopt;
-  const std::string size = std::to_string(mode.width) + "," + std::to_string(mode.height);
-  const std::string places[][2] = {
-      {device.deviceKey + "\\Modes\\" + std::to_string(mode.bitsPerPixel) + "\\" + size, "RefreshRate"},
-      {device.deviceKey + "\\Default", "KVDrv" + std::to_string(mode.width) + "x" + std::to_string(mode.height)},
-      {device.deviceKey + "\\Default", "RefreshRate"},
-  };
-  for (const auto& place : places) {
-    std::optional<std::string> text = registry.text(HKEY_LOCAL_MACHINE, place[0], place[1]);
-    if (!text || text->empty() || text->front() == '\0') continue;
-    long long rate = strtoll(text->c_str(), nullptr, 10);
-    return rate > 0 && rate <= 0xFFFFFFFFLL ? std::optional<uint32_t>(static_cast<uint32_t>(rate)) : std::nullopt;
+  const Registry::Impl& tree = registry.impl();
+  KeyId driver = tree.find(tree.root(HKEY_LOCAL_MACHINE), device.deviceKey);
+  if (driver == kNone) return std::nullopt;
+  char modeKey[48], sizeName[40];
+  snprintf(modeKey, sizeof modeKey, "Modes\\%u\\%u,%u", mode.bitsPerPixel, mode.width, mode.height);
+  snprintf(sizeName, sizeof sizeName, "KVDrv%ux%u", mode.width, mode.height);
+  KeyId modeNode = tree.find(driver, modeKey), defaults = tree.find(driver, "Default");
+  const std::pair<KeyId, const char*> places[] = {
+      {modeNode, "RefreshRate"}, {defaults, sizeName}, {defaults, "RefreshRate"}};
+  for (const auto& [key, name] : places) {
+    std::optional<long long> rate = storedNumber(tree, key, name);
+    if (!rate) continue;
+    return *rate > 0 && *rate <= 0xFFFFFFFFLL ? std::optional<uint32_t>(static_cast<uint32_t>(*rate)) : std::nullopt;
   }
   return std::nullopt;
 }

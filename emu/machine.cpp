@@ -98,12 +98,13 @@ uintptr_t Machine::Impl::newHandle() {
   return handle;
 }
 
-FaultHit Machine::Impl::enter(const char* function) {
-  if (recording) {
-    auto counted = callCounts.find(function);
-    if (counted == callCounts.end()) counted = callCounts.emplace(function, 0).first;
-    ++counted->second;
-  }
+void Machine::Impl::count(const char* function) {
+  auto counted = callCounts.find(function);
+  if (counted == callCounts.end()) counted = callCounts.emplace(function, 0).first;
+  ++counted->second;
+}
+
+FaultHit Machine::Impl::takeFault(const char* function) {
   FaultHit hit;
   for (size_t i = 0; i < faults.size();) {
     ActiveFault& fault = faults[i];
@@ -310,7 +311,7 @@ OpenHandleCounts Machine::openHandles() const {
 
 std::string Machine::describeOpenHandles() const {
   std::ostringstream out;
-  for (const auto& key : impl_->keys) out << "RegistryKey " << key.second.path << "\n";
+  for (const auto& key : impl_->keys) out << "RegistryKey " << impl_->keyHandleText(key.second) << "\n";
   for (const auto& dc : impl_->dcs) out << "DeviceContext " << dc.second.device << "\n";
   for (const auto& block : impl_->globals)
     out << "GlobalBlock " << block.second.size << " bytes, " << block.second.locks << " locks\n";

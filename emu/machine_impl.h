@@ -32,7 +32,9 @@ size_t boundedLength(const char* text, size_t max);
 // ---- handles ---------------------------------------------------------------
 struct KeyHandle {
   KeyId node = kNone;
-  std::string path;  // "HKLM\Software\X", for the trace and the accounting
+  // "HKLM\Software\X" as the caller spelled it, for the trace; kept only on
+  // a machine that records (otherwise the key's stored names stand in).
+  std::string path;
 };
 
 struct DcHandle {
@@ -72,6 +74,7 @@ class HandleTable {
     iterator it = lowerBound(handle);
     return it != entries_.end() && it->first == handle ? it : entries_.end();
   }
+  const_iterator find(uintptr_t handle) const { return const_cast<HandleTable*>(this)->find(handle); }
   T& operator[](uintptr_t handle) {
     iterator it = lowerBound(handle);
     if (it == entries_.end() || it->first != handle) it = entries_.emplace(it, handle, T{});
@@ -126,7 +129,7 @@ struct Machine::Impl {
   std::vector<SystemFile> files;
 
   uintptr_t nextHandle = 0x00010000;
-  std::map<uintptr_t, KeyHandle> keys;
+  HandleTable<KeyHandle> keys;
   HandleTable<DcHandle> dcs;
   std::map<uintptr_t, GlobalBlock> globals;  // by handle (the pointer for fixed blocks)
   std::map<void*, SIZE_T> taskMemory;
@@ -145,13 +148,21 @@ struct Machine::Impl {
   ~Impl();
 
   uintptr_t newHandle();
-  // Counts the call and decides whether it fails by fault injection.
-  FaultHit enter(const char* function);
+  // Counts the call and decides whether it fails by fault injection. The
+  // usual case, nothing recorded and no fault set, stays inline.
+  FaultHit enter(const char* function) {
+    if (recording) count(function);
+    return faults.empty() ? FaultHit{} : takeFault(function);
+  }
+  void count(const char* function);
+  FaultHit takeFault(const char* function);
   void log(const char* function, std::string arguments, std::string result, bool faulted);
 
   // Registry handles: root or open key; kNone when invalid.
   KeyId keyNode(HKEY key);
+  // "HKLM\Software\X": the root's name, or the open key's path.
   std::string keyText(HKEY key) const;
+  std::string keyHandleText(const KeyHandle& handle) const;
   DisplayDevice* deviceOfDc(HDC dc);
   DisplayDevice* displayByName(const std::string& name);
   DisplayDevice* primary();

@@ -191,8 +191,24 @@ KeyId Machine::Impl::keyNode(HKEY key) {
 std::string Machine::Impl::keyText(HKEY key) const {
   if (const char* name = rootName(key)) return name;
   auto it = keys.find(reinterpret_cast<uintptr_t>(key));
-  if (it != keys.end()) return it->second.path;
+  if (it != keys.end()) return keyHandleText(it->second);
   return hexNumber(reinterpret_cast<uintptr_t>(key));
+}
+
+// The path the handle was opened by; without one (opened while nothing was
+// recorded), the key's stored names from its root down. A deleted key has no
+// way up to a root and is named from where it was cut off.
+std::string Machine::Impl::keyHandleText(const KeyHandle& handle) const {
+  if (!handle.path.empty()) return handle.path;
+  const Registry::Impl& tree = registry.impl();
+  if (!tree.valid(handle.node)) return "(no key)";
+  std::vector<std::string_view> parts;
+  KeyId key = handle.node;
+  for (; key != kNone && key >= Registry::Impl::kRoots; key = tree.keys[key].parent)
+    parts.push_back(tree.name(tree.keys[key]));
+  std::string path = key == kNone ? "(deleted)" : std::string(tree.name(tree.keys[key]));
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) path.append("\\").append(*part);
+  return path;
 }
 
 namespace {
@@ -217,14 +233,19 @@ std::string valueNameText(const char* name) {
   return quoted(name);
 }
 
-std::string nameOf(const char* name) { return name ? std::string(name, boundedLength(name, 16383)) : ""; }
+std::string_view nameOf(const char* name) {
+  return name ? std::string_view(name, boundedLength(name, 16383)) : std::string_view();
+}
 
 // Opens (or with create, creates) `subKey` below `key` into `result`.
+// `sam` (null for the calls without one) is only traced.
 LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool create,
-             LPDWORD disposition, const std::string& extra) {
+             LPDWORD disposition, const REGSAM* sam) {
   EmulatedCall call(function);
   Machine::Impl& m = call.machine;
-  std::string args = call.recording() ? std::string(m.keyText(key) + "," + quoted(subKey) + extra) : std::string();
+  std::string args = call.recording()
+                         ? m.keyText(key) + "," + quoted(subKey) + (sam ? "," + hexNumber(*sam) : std::string())
+                         : std::string();
   auto finish = [&](LONG rc) {
     call.log(args, std::to_string(rc));
     return rc;
@@ -235,7 +256,6 @@ LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool c
   Registry::Impl& tree = m.registry.impl();
   KeyId base = m.keyNode(key);
   if (base == kNone) return finish(ERROR_INVALID_HANDLE);
-  std::string path = joinPath(m.keyText(key), subKey);
   KeyId node = tree.find(base, subKey ? subKey : "");
   if (disposition) *disposition = node != kNone ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   if (node == kNone && create) node = tree.create(base, subKey ? subKey : "");
@@ -245,8 +265,9 @@ LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool c
     *result = key;
     return finish(ERROR_SUCCESS);
   }
+  std::string path = call.recording() ? joinPath(m.keyText(key), subKey) : std::string();
   uintptr_t handle = m.newHandle();
-  m.keys[handle] = KeyHandle{node, path};
+  m.keys[handle] = KeyHandle{node, std::move(path)};
   *result = reinterpret_cast<HKEY>(handle);
   return finish(ERROR_SUCCESS);
 }
@@ -259,23 +280,23 @@ using namespace emu;
 extern "C" {
 
 LONG WINAPI EMU_NAME(RegOpenKeyA)(HKEY key, LPCSTR subKey, PHKEY result) {
-  return openKey("RegOpenKeyA", key, subKey, result, false, nullptr, "");
+  return openKey("RegOpenKeyA", key, subKey, result, false, nullptr, nullptr);
 }
 
 LONG WINAPI EMU_NAME(RegOpenKeyExA)(HKEY key, LPCSTR subKey, DWORD options, REGSAM sam, PHKEY result) {
   (void)options;
-  return openKey("RegOpenKeyExA", key, subKey, result, false, nullptr, "," + hexNumber(sam));
+  return openKey("RegOpenKeyExA", key, subKey, result, false, nullptr, &sam);
 }
 
 LONG WINAPI EMU_NAME(RegCreateKeyA)(HKEY key, LPCSTR subKey, PHKEY result) {
-  return openKey("RegCreateKeyA", key, subKey, result, true, nullptr, "");
+  return openKey("RegCreateKeyA", key, subKey, result, true, nullptr, nullptr);
 }
 
 LONG WINAPI EMU_NAME(RegCreateKeyExA)(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
                             REGSAM sam, LPSECURITY_ATTRIBUTES security, PHKEY result,
                             LPDWORD disposition) {
   (void)reserved, (void)keyClass, (void)options, (void)security;
-  return openKey("RegCreateKeyExA", key, subKey, result, true, disposition, "," + hexNumber(sam));
+  return openKey("RegCreateKeyExA", key, subKey, result, true, disposition, &sam);
 }
 
 LONG WINAPI EMU_NAME(RegCloseKey)(HKEY key) {
@@ -324,9 +345,7 @@ LONG WINAPI EMU_NAME(RegQueryValueExA)(HKEY key, LPCSTR valueName, LPDWORD reser
     *dataSize = size;
     return finish(ERROR_MORE_DATA);
   }
-  std::vector<uint8_t> bytes;
-  tree.valueData(value, bytes);
-  for (DWORD i = 0; i < size; ++i) data[i] = bytes[i];
+  tree.copyValueData(value, data);
   *dataSize = size;
   return finish(ERROR_SUCCESS);
 }

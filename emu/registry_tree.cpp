@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "machine_impl.h"
 
 namespace emu {
@@ -326,6 +328,16 @@ void Registry::Impl::valueData(const RegValue& value, std::vector<uint8_t>& out)
   std::string error;
   out.reserve(value.size);
   parseRegedit4Data(line, type, size, &out, &error);
+}
+
+void Registry::Impl::copyValueData(const RegValue& value, uint8_t* out) const {
+  if (!value.raw()) {
+    std::copy_n(bytes.begin() + value.offset, value.size, out);
+    return;
+  }
+  std::vector<uint8_t> decoded;
+  valueData(value, decoded);
+  std::copy_n(decoded.begin(), value.size, out);
 }
 
 RegistryValue Registry::Impl::valueOf(ValueId id) const {

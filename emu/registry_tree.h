@@ -127,6 +127,8 @@ struct Registry::Impl {
   bool removeValue(KeyId key, std::string_view name);
   // The value's bytes (decoded from its text when raw).
   void valueData(const RegValue& value, std::vector<uint8_t>& out) const;
+  // The same into `out`, which has room for value.size bytes.
+  void copyValueData(const RegValue& value, uint8_t* out) const;
   RegistryValue valueOf(ValueId id) const;
 
  private:

@@ -22,15 +22,13 @@ inline BYTE readU8(const BYTE* buffer, DWORD offset) { return buffer[offset]; }
 
 inline void writeU8(BYTE* buffer, DWORD offset, BYTE value) { buffer[offset] = value; }
 
-inline void clearBytes(void* buffer, DWORD size) {
-  BYTE* p = (BYTE*)buffer;
-  for (DWORD i = 0; i < size; ++i) p[i] = 0;
-}
+// Block fills and copies go to memset and memcpy: the DLL brings its own
+// (src/windows/memory.cpp), and a host build gets the C library's, which the
+// sanitizers check once per block rather than once per byte.
+inline void clearBytes(void* buffer, DWORD size) { __builtin_memset(buffer, 0, size); }
 
 inline void copyBytes(void* destination, const void* source, DWORD size) {
-  BYTE* d = (BYTE*)destination;
-  const BYTE* s = (const BYTE*)source;
-  for (DWORD i = 0; i < size; ++i) d[i] = s[i];
+  __builtin_memcpy(destination, source, size);
 }
 
 inline bool bytesEqual(const void* a, const void* b, DWORD size) {

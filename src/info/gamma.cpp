@@ -29,6 +29,14 @@ void fillGammaTable(BYTE* packet, const BYTE* first, const BYTE* second, const B
   }
 }
 
+void readGammaTable(const BYTE* packet, BYTE* first, BYTE* second, BYTE* third) {
+  for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
+    first[i] = readU8(packet, entryOffset(i) + 0);
+    second[i] = readU8(packet, entryOffset(i) + 1);
+    third[i] = readU8(packet, entryOffset(i) + 2);
+  }
+}
+
 void fillIdentityTable(BYTE* packet) {
   for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
     writeU8(packet, entryOffset(i) + 0, (BYTE)i);
@@ -77,11 +85,7 @@ HalResult getGammaRamp(const DeviceState* device, BYTE* first, BYTE* second, BYT
   BYTE packet[GAMMA_PACKET_SIZE];
   beginPacket(packet, sizeof packet, CMD_GET_GAMMA, TAG_GAM0);
   if (!sendPacket(device, packet, sizeof packet)) return HAL_FAIL;
-  for (DWORD i = 0; i < KVHAL_GAMMA_ENTRIES; ++i) {
-    first[i] = readU8(packet, entryOffset(i) + 0);
-    second[i] = readU8(packet, entryOffset(i) + 1);
-    third[i] = readU8(packet, entryOffset(i) + 2);
-  }
+  readGammaTable(packet, first, second, third);
   return HAL_OK;
 }
 

@@ -41,4 +41,22 @@ TEST(EmuRecordingTest, CallsAnswerTheSameWithoutBeingRecorded) {
   EXPECT_EQ(machine().callCount("GetSystemMetrics"), 1);
 }
 
+// Without a trace the handle keeps no path of its own: the accounting names
+// the key by its stored names, and a deleted key from where it was cut off.
+TEST(EmuRecordingTest, OpenKeysAreNamedByTheirStoredNamesWithoutBeingRecorded) {
+  emu::defaultMachine().install();
+  machine().setRecording(false);
+  HKEY display = nullptr, settings = nullptr;
+  ASSERT_EQ(RegOpenKeyA(HKEY_LOCAL_MACHINE, "system\\currentcontrolset\\SERVICES\\class\\display\\0000", &display),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Test\\Settings", &settings), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "software\\test"), ERROR_SUCCESS);
+  EXPECT_EQ(machine().describeOpenHandles(),
+            "RegistryKey HKLM\\System\\CurrentControlSet\\Services\\Class\\Display\\0000\n"
+            "RegistryKey (deleted)\\Test\\Settings\n");
+  RegCloseKey(settings);
+  RegCloseKey(display);
+  EXPECT_EQ(machine().describeOpenHandles(), "no open handles");
+}
+
 }  // namespace
