@@ -110,14 +110,6 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
   Machine::Impl& m = call.machine;
   std::string args = call.recording() ? std::string((named ? quoted(deviceName) + "," : std::string()) + devModeText(devMode) +
                      "," + hexNumber(flags)) : std::string();
-  ModeChangeCall record;
-  record.function = function;
-  if (deviceName) record.device = std::string(deviceName, boundedLength(deviceName, 512));
-  if (devMode) record.devMode = *devMode;
-  record.flags = flags;
-  record.window = window;
-  record.param = param;
-
   LONG result;
   DisplayDevice* device = deviceName ? m.displayByName(deviceName) : m.primary();
   if (call.fails())
@@ -128,9 +120,17 @@ LONG changeDisplaySettings(const char* function, bool named, LPCSTR deviceName, 
     result = DISP_CHANGE_BADPARAM;  // "Display", "" and unknown names, as Windows 98 answers
   else
     result = applyModeChange(m.registry, *device, devMode, flags);
+  if (!call.recording()) return result;
+  ModeChangeCall record;
+  record.function = function;
+  if (deviceName) record.device = std::string(deviceName, boundedLength(deviceName, 512));
+  if (devMode) record.devMode = *devMode;
+  record.flags = flags;
+  record.window = window;
+  record.param = param;
   record.result = result;
   m.modeChanges.push_back(record);
-  if (call.recording()) call.log(args, std::to_string(result));
+  call.log(args, std::to_string(result));
   return result;
 }
 

@@ -26,6 +26,8 @@ Machine& installMachine(std::unique_ptr<Machine> next) {
   return machine();
 }
 
+void dropMachine() { currentMachine().reset(); }
+
 Machine& resetMachine() { return MachineBuilder().install(); }
 
 // ---- text helpers ----------------------------------------------------------
@@ -35,7 +37,7 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
 }
 
@@ -133,7 +135,7 @@ void Machine::Impl::log(const char* function, std::string arguments, std::string
   if (recording) trace.push_back(TraceEntry{function, std::move(arguments), std::move(result), faulted});
 }
 
-DisplayDevice* Machine::Impl::displayByName(const std::string& name) {
+DisplayDevice* Machine::Impl::displayByName(std::string_view name) {
   for (auto& device : displays)
     if (equalsNoCase(device.name, name)) return &device;
   return nullptr;
@@ -251,8 +253,8 @@ void Machine::setVirtualScreenMetrics(bool known) { impl_->virtualScreenMetrics 
 
 void Machine::setUser32Loaded(bool loaded) { impl_->user32Loaded = loaded; }
 
-static std::string lowerText(const std::string& text) {
-  std::string lower = text;
+static std::string lowerText(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = asciiLower(c);
   return lower;
 }
@@ -263,7 +265,7 @@ void Machine::removeUser32Function(const std::string& name) {
 void Machine::restoreUser32Function(const std::string& name) {
   impl_->removedUser32Functions.erase(lowerText(name));
 }
-bool Machine::hasUser32Function(const std::string& name) const {
+bool Machine::hasUser32Function(std::string_view name) const {
   // GetProcAddress names are case-sensitive.
   for (const auto& known : user32FunctionNames())
     if (known.size() == name.size() && known == name)

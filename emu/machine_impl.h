@@ -138,7 +138,7 @@ struct Machine::Impl {
   // VerQueryValueA never reads past them whatever the data claims.
   std::map<const void*, size_t> versionBuffers;
 
-  // Off: calls are neither traced nor counted, escapes not kept.
+  // Off: calls are neither traced nor counted, escapes and mode changes not kept.
   bool recording = true;
   std::vector<TraceEntry> trace;
   std::map<std::string, int, std::less<>> callCounts;  // looked up by the function's C string
@@ -164,7 +164,7 @@ struct Machine::Impl {
   std::string keyText(HKEY key) const;
   std::string keyHandleText(const KeyHandle& handle) const;
   DisplayDevice* deviceOfDc(HDC dc);
-  DisplayDevice* displayByName(const std::string& name);
+  DisplayDevice* displayByName(std::string_view name);
   DisplayDevice* primary();
   GlobalBlock* globalBlock(HGLOBAL handle);
   SystemFile* fileByPath(const char* path);  // "<system dir>\<name>", case-insensitive

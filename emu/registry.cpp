@@ -22,21 +22,6 @@ std::string_view nextPathPart(std::string_view path, size_t& start) {
   return part;
 }
 
-std::vector<std::string> splitPath(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : path) {
-    if (c == '\\') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
 const char* rootName(HKEY key) {
   switch (reinterpret_cast<uintptr_t>(key)) {
     case 0x80000000u: return "HKCR";

@@ -144,7 +144,6 @@ struct Registry::Impl {
   void grow();
 };
 
-std::vector<std::string> splitPath(const std::string& path);
 // The component of `path` from `start` on, skipping empty ones, with `start`
 // moved past it; empty at the end. Walks a path without copying its parts.
 std::string_view nextPathPart(std::string_view path, size_t& start);

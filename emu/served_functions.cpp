@@ -14,8 +14,10 @@ void* addressOf(Function* function) {
   return reinterpret_cast<void*>(reinterpret_cast<void (*)()>(function));
 }
 
-bool isDllName(const std::string& name, const std::string& base) {
-  return equalsNoCase(name, base) || equalsNoCase(name, base + ".dll");
+bool isDllName(std::string_view name, const std::string& base) {
+  return equalsNoCase(name, base) ||
+         (name.size() == base.size() + 4 && equalsNoCase(name.substr(0, base.size()), base) &&
+          equalsNoCase(name.substr(base.size()), ".dll"));
 }
 
 }  // namespace
@@ -30,11 +32,12 @@ const std::vector<ServedFunction>& servedFunctions() {
   return table;
 }
 
-const ServedFunction* servedFunction(const std::string& dll, const std::string& name) {
+const ServedFunction* servedFunction(std::string_view dll, std::string_view name) {
   // First letters first: a full comparison per entry costs the fuzzers'
   // comparison hook every time.
   for (const auto& function : servedFunctions())
-    if (function.name[0] == name[0] && name == function.name && isDllName(dll, function.dll)) return &function;
+    if (!name.empty() && function.name[0] == name[0] && name == function.name && isDllName(dll, function.dll))
+      return &function;
   return nullptr;
 }
 

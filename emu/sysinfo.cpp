@@ -102,7 +102,7 @@ std::string baseName(const std::string& path) {
 }
 
 // What GetProcAddress hands out for a USER32 function the machine has.
-FARPROC user32Function(const std::string& name) {
+FARPROC user32Function(std::string_view name) {
   const ServedFunction* function = servedFunction("USER32", name);
   return function ? reinterpret_cast<FARPROC>(function->address) : nullptr;
 }
@@ -171,7 +171,7 @@ FARPROC WINAPI EMU_NAME(GetProcAddress)(HMODULE module, LPCSTR name) {
   FARPROC function = nullptr;
   if (!call.fails() && !ordinal && m.user32Loaded &&
       reinterpret_cast<uintptr_t>(module) == reinterpret_cast<uintptr_t>(machine().user32Module())) {
-    std::string text(name, boundedLength(name, 256));
+    std::string_view text(name, boundedLength(name, 256));
     if (machine().hasUser32Function(text)) function = user32Function(text);
   }
   if (call.recording()) call.log(args, function ? "found" : "null");

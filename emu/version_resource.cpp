@@ -109,7 +109,7 @@ bool parseBlock(const uint8_t* data, size_t offset, size_t limit, Parsed& block)
   return true;
 }
 
-bool findChild(const uint8_t* data, const Parsed& parent, const std::string& key, Parsed& child) {
+bool findChild(const uint8_t* data, const Parsed& parent, std::string_view key, Parsed& child) {
   size_t offset = parent.childrenOffset;
   while (offset + 4 <= parent.end) {
     Parsed candidate;
@@ -139,13 +139,16 @@ bool queryValue(Machine::Impl& m, const uint8_t* data, const char* subBlock, voi
   size_t limit = readableSize(m, data);
   Parsed block;
   if (!parseBlock(data, 0, limit, block)) return false;
-  std::vector<std::string> parts = splitPath(std::string(subBlock, boundedLength(subBlock, 1024)));
-  for (const auto& part : parts) {
+  std::string_view path(subBlock, boundedLength(subBlock, 1024));
+  size_t at = 0;
+  bool root = true;
+  for (std::string_view part = nextPathPart(path, at); !part.empty(); part = nextPathPart(path, at)) {
     Parsed child;
     if (!findChild(data, block, part, child)) return false;
     block = child;
+    root = false;
   }
-  if (parts.empty() && block.valueLength == 0) return false;  // no VS_FIXEDFILEINFO
+  if (root && block.valueLength == 0) return false;  // no VS_FIXEDFILEINFO
   // A block without a value (like "StringFileInfo") answers where its value
   // would stand: the start of its first child.
   *buffer = const_cast<uint8_t*>(data + block.valueOffset);

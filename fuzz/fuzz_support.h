@@ -103,7 +103,7 @@ inline void endSession(DisplayHal* hal) {
   require(support::unexpectedHandles(0, 0), "after Release");
   // The machine goes with its session, so that a run ends with as many frees
   // as allocations: otherwise libFuzzer looks for a leak after every input.
-  emu::installMachine(nullptr);
+  emu::dropMachine();
 }
 
 // Every getter and setter of the table after Open, with `arguments`, and

@@ -70,7 +70,11 @@ ReferenceDriver::ReferenceDriver() {
   }
 }
 
-std::shared_ptr<DisplayDriver> ReferenceDriver::clone() const { return std::make_shared<ReferenceDriver>(*this); }
+std::shared_ptr<DisplayDriver> ReferenceDriver::clone() const {
+  auto copy = std::make_shared<ReferenceDriver>(*this);
+  copy->log.reserve(copy->log.size() + 64);  // a session's escapes without growing the log call by call
+  return copy;
+}
 
 void ReferenceDriver::answerNormally(uint32_t command) { answers_.erase(command); }
 

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu/builder.h"
@@ -59,6 +60,9 @@ Machine& machine();
 // Makes `next` the current machine; the previous one is destroyed (its open
 // handles and memory blocks with it). Returns the new current machine.
 Machine& installMachine(std::unique_ptr<Machine> next);
+// Destroys the current machine and makes none in its place: the next use of
+// the emulated system starts an empty one, as machine() does.
+void dropMachine();
 // Installs a fresh empty Windows 98 machine (MachineBuilder() defaults).
 // Every test starts here, from a named machine or from a builder.
 Machine& resetMachine();
@@ -120,7 +124,7 @@ class Machine {
   void setUser32Loaded(bool loaded);      // GetModuleHandleA("USER32") null when not
   void removeUser32Function(const std::string& name);   // GetProcAddress then fails for it
   void restoreUser32Function(const std::string& name);
-  bool hasUser32Function(const std::string& name) const;
+  bool hasUser32Function(std::string_view name) const;
   HMODULE user32Module() const;           // the handle GetModuleHandleA gives
   // GetModuleFileNameA's answer (for every module other than USER32).
   void setModuleFileName(const std::string& path);  // default "C:\WINDOWS\SYSTEM\KVHal.dll"
@@ -149,9 +153,10 @@ class Machine {
   const std::vector<EscapeCall>& escapes() const;
   // Clears the trace, the escapes, the call counts and the mode-change records.
   void clearTrace();
-  // Whether calls go into the trace, the call counts and the escapes (on
-  // unless turned off). A run that never reads them, such as a fuzzer's,
-  // turns it off; every call still behaves, and faults still fire, the same.
+  // Whether calls go into the trace, the call counts, the escapes and the
+  // mode-change records (on unless turned off). A run that never reads them,
+  // such as a fuzzer's, turns it off; every call still behaves, and faults
+  // still fire, the same.
   void setRecording(bool on);
 
   // Faults (faults.h) --------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace emu {
@@ -20,6 +21,6 @@ const std::vector<ServedFunction>& servedFunctions();
 // The function `dll` exports by that name, when emu/ serves it; null
 // otherwise. DLL names compare without regard to case, with or without
 // ".dll"; function names exactly, as the loader compares them.
-const ServedFunction* servedFunction(const std::string& dll, const std::string& name);
+const ServedFunction* servedFunction(std::string_view dll, std::string_view name);
 
 }  // namespace emu
