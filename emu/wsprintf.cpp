@@ -8,6 +8,7 @@
 // a precision (minimum digits, or maximum characters of a string) and the
 // size prefixes 'l' and 'h'. Any other character after '%' is copied as is.
 #include <stdarg.h>
+#include <string.h>
 
 #include "machine_impl.h"
 
@@ -20,6 +21,13 @@ struct Output {
   size_t length = 0;
   void put(char c) {
     if (length < kLimit - 1) out[length++] = c;
+  }
+  // put() for each of the `count` characters, in one copy.
+  void append(const char* text, size_t count) {
+    size_t room = kLimit - 1 - length;
+    if (count > room) count = room;
+    memcpy(out + length, text, count);
+    length += count;
   }
   void pad(char c, int count) {
     for (int i = 0; i < count; ++i) put(c);
@@ -47,7 +55,7 @@ void putField(Output& o, const Spec& spec, const char* text, int length, bool nu
   if (!spec.left) o.pad(' ', fill);
   if (negative) o.put('-');
   o.pad('0', zeros);
-  for (int i = 0; i < length; ++i) o.put(text[i]);
+  o.append(text, static_cast<size_t>(length));
   if (spec.left) o.pad(' ', fill);
 }
 
@@ -76,7 +84,9 @@ extern "C" INT WINAPIV EMU_NAME(wsprintfA)(LPSTR out, LPCSTR format, ...) {
   va_start(args, format);
   for (const char* p = format; *p; ++p) {
     if (*p != '%') {
-      o.put(*p);
+      const char* run = p;
+      while (p[1] && p[1] != '%') ++p;
+      o.append(run, static_cast<size_t>(p + 1 - run));
       continue;
     }
     ++p;

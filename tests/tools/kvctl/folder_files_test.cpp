@@ -160,4 +160,37 @@ TEST_F(FolderFilesTest, KeysNoCommandReadsAreKeptByteForByte) {
   EXPECT_EQ(again.size(), changed.size()) << "only the rates' digits changed";
 }
 
+// A changing command that changes nothing saves nothing: not when the files
+// are as kvctl writes them, and not when they were written by hand in a form
+// of their own (which kvctl would write otherwise).
+TEST_F(FolderFilesTest, ACommandThatChangesNothingLeavesBothFilesUnwritten) {
+  auto inode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  std::string dir = newMachine();
+  const std::vector<std::string> commands[] = {{"gamma", "reset"}, {"adjust", "a", "set", "0", "0"}};
+  for (const auto& words : commands) ASSERT_EQ(kvctl(dir, words).status, 0);  // the first Open records its node
+  for (const char* form : {"as kvctl wrote them", "edited by hand"}) {
+    SCOPED_TRACE(form);
+    if (std::string(form) == "edited by hand") {
+      writeFile(dir + "/machine.json", json::parse(readFile(dir + "/machine.json")).dump(4) + "\n");
+      writeFile(dir + "/registry.reg", readFile(dir + "/registry.reg") +
+                                           "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\"Data\"=hex:AB,CD\r\n\r\n");
+    }
+    std::string before = state(dir);
+    ino_t description = inode(dir + "/machine.json"), registry = inode(dir + "/registry.reg");
+    for (const auto& words : commands) {
+      std::string command = words[0] + " " + words[1];
+      ASSERT_EQ(kvctl(dir, words).status, 0) << command;
+      EXPECT_EQ(state(dir), before) << command;
+      EXPECT_EQ(inode(dir + "/machine.json"), description) << command << ": machine.json was written again";
+      EXPECT_EQ(inode(dir + "/registry.reg"), registry) << command << ": registry.reg was written again";
+    }
+  }
+  std::string before = state(dir);
+  ASSERT_EQ(kvctl(dir, {"adjust", "a", "set", "3", "-2"}).status, 0);
+  EXPECT_NE(state(dir), before) << "a change was not saved";
+}
+
 }  // namespace

@@ -63,12 +63,22 @@ bool HostBackend::load(std::string* error) {
   }
   emu::installMachine(std::move(machine));
   // What saving it back would write, so that an unchanged machine is not
-  // saved. The registry's is made only when a changing command compares:
-  // from the text as read, which is all the loaded registry holds.
-  loadedDescription_ = machineDescriptionText(emu::machine(), preset_, &description_);
+  // saved, is made only when a changing command compares and the files as
+  // read differ: the description from this copy (described at once if the
+  // machine cannot be copied), the registry's from the text as read, which
+  // is all the loaded registry holds.
+  loadedDescriptionFile_ = std::move(files.description);
+  loadedMachine_ = emu::machine().copy();
+  loadedDescription_.reset();
+  if (!loadedMachine_) loadedDescription_ = machineDescriptionText(emu::machine(), preset_, &description_);
   loadedRegistryText_ = std::move(registryText);
   loadedRegistry_.reset();
   return true;
+}
+
+const std::string& HostBackend::loadedDescription() const {
+  if (!loadedDescription_) loadedDescription_ = machineDescriptionText(*loadedMachine_, preset_, &description_);
+  return *loadedDescription_;
 }
 
 const std::string& HostBackend::loadedRegistry() const {
@@ -79,6 +89,13 @@ const std::string& HostBackend::loadedRegistry() const {
     loadedRegistry_ = emu::writeRegedit4(registry, emu::registryRoots());
   }
   return *loadedRegistry_;
+}
+
+// The registry first: most changes are in it, and then the machine as
+// loaded need not be described at all.
+bool HostBackend::unchanged(const MachineFiles& now) const {
+  if (now.registry != *loadedRegistryText_ && now.registry != loadedRegistry()) return false;
+  return now.description == loadedDescriptionFile_ || now.description == loadedDescription();
 }
 
 // The emulated machine's own list, also in kvctl.exe, where the system's
@@ -154,7 +171,7 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
   // A reading command does not even describe the machine again.
   MachineFiles now;
   if (changing) now = machineFiles(emu::machine(), preset_, &description_);
-  if (changing && (now.description != loadedDescription_ || now.registry != loadedRegistry())) {
+  if (changing && !unchanged(now)) {
     std::string why;
     if (!readOnly_.empty()) why = "the machine folder " + dir_ + " cannot be written (" + readOnly_ + ")";
     if (why.empty() && !machineFilesWritable(dir_, &why)) why = "the machine folder cannot be saved: " + why;
@@ -172,8 +189,11 @@ bool HostBackend::finish(const std::string& commandLine, bool changing, std::str
       return false;
     }
     if (!unfinished.empty()) note(unfinished);
-    loadedDescription_ = now.description;
-    loadedRegistry_ = now.registry;
+    // What the folder holds now, should this session save again.
+    loadedDescription_ = loadedDescriptionFile_ = now.description;
+    loadedMachine_.reset();
+    loadedRegistry_.reset();
+    loadedRegistryText_ = std::make_shared<const std::string>(std::move(now.registry));
   }
   // A folder that cannot be written keeps the previous command's trace.
   if (readOnly_.empty()) keepTrace(commandLine);
@@ -201,7 +221,7 @@ bool HostBackend::keepTrace(const std::string& commandLine) {
 
 nlohmann::json HostBackend::rehearsal() const {
   MachineFiles now = machineFiles(emu::machine(), preset_);
-  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites({loadedDescription_, loadedRegistry()}, now)}};
+  return {{"calls", changingCalls(decodedCalls(calls_))}, {"writes", machineWrites({loadedDescription(), loadedRegistry()}, now)}};
 }
 
 }  // namespace kvctl

@@ -48,7 +48,9 @@ class HostBackend : public Backend {
   // Under the lock: finishes or undoes an interrupted save, loads both files.
   bool load(std::string* error);
   bool keepTrace(const std::string& commandLine);
+  const std::string& loadedDescription() const;
   const std::string& loadedRegistry() const;
+  bool unchanged(const MachineFiles& now) const;
 
   std::string dir_;
   std::string preset_;
@@ -56,9 +58,14 @@ class HostBackend : public Backend {
   files::FolderLock lock_;
   std::string readOnly_;  // why the folder cannot be written; "" when it can
   // The machine as loaded, as saving it would write it: unchanged means
-  // nothing to save. The registry's text is made from registry.reg as read
-  // when a changing command first compares.
-  std::string loadedDescription_;
+  // nothing to save. A machine that would write both files back as they were
+  // read is unchanged; otherwise it is compared with these texts, made when
+  // a changing command first needs them: the description from a copy of the
+  // machine taken at load, the registry's from registry.reg as read. A
+  // reading command makes neither.
+  std::string loadedDescriptionFile_;
+  std::unique_ptr<emu::Machine> loadedMachine_;
+  mutable std::optional<std::string> loadedDescription_;
   std::shared_ptr<const std::string> loadedRegistryText_;
   mutable std::optional<std::string> loadedRegistry_;
   nlohmann::json description_;  // machine.json as loaded, with keys kvctl does not know
