@@ -2,6 +2,7 @@
 // injection.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <sstream>
 
@@ -60,9 +61,8 @@ void copyText(char* out, size_t size, const std::string& text) {
 }
 
 size_t boundedLength(const char* text, size_t max) {
-  size_t n = 0;
-  while (n < max && text[n]) ++n;
-  return n;
+  const void* end = memchr(text, 0, max);
+  return end ? static_cast<size_t>(static_cast<const char*>(end) - text) : max;
 }
 
 std::string RegistryValue::text() const {

@@ -232,7 +232,7 @@ LONG openKey(const char* function, HKEY key, LPCSTR subKey, PHKEY result, bool c
                          ? m.keyText(key) + "," + quoted(subKey) + (sam ? "," + hexNumber(*sam) : std::string())
                          : std::string();
   auto finish = [&](LONG rc) {
-    call.log(args, std::to_string(rc));
+    if (call.recording()) call.log(args, std::to_string(rc));
     return rc;
   };
   if (result) *result = nullptr;
@@ -297,7 +297,7 @@ LONG WINAPI EMU_NAME(RegCloseKey)(HKEY key) {
     rc = ERROR_SUCCESS;
   else
     rc = ERROR_INVALID_HANDLE;
-  call.log(args, std::to_string(rc));
+  if (call.recording()) call.log(args, std::to_string(rc));
   return rc;
 }
 
@@ -309,7 +309,7 @@ LONG WINAPI EMU_NAME(RegQueryValueExA)(HKEY key, LPCSTR valueName, LPDWORD reser
   std::string args = call.recording() ? std::string(m.keyText(key) + "," + valueNameText(valueName) + "," +
                      (dataSize ? std::to_string(*dataSize) : std::string("null"))) : std::string();
   auto finish = [&](LONG rc) {
-    call.log(args, std::to_string(rc));
+    if (call.recording()) call.log(args, std::to_string(rc));
     return rc;
   };
   if (call.fails()) return finish(call.codeOr(ERROR_FILE_NOT_FOUND));
@@ -345,7 +345,7 @@ LONG WINAPI EMU_NAME(RegSetValueExA)(HKEY key, LPCSTR valueName, DWORD reserved,
   std::string args = call.recording() ? std::string(m.keyText(key) + "," + valueNameText(valueName) + "," + typeText + "," +
                      std::to_string(dataSize)) : std::string();
   auto finish = [&](LONG rc) {
-    call.log(args, std::to_string(rc));
+    if (call.recording()) call.log(args, std::to_string(rc));
     return rc;
   };
   if (call.fails()) return finish(call.codeOr(ERROR_ACCESS_DENIED));
@@ -368,7 +368,7 @@ LONG WINAPI EMU_NAME(RegDeleteValueA)(HKEY key, LPCSTR valueName) {
     rc = ERROR_INVALID_HANDLE;
   else
     rc = m.registry.impl().removeValue(node, nameOf(valueName)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-  call.log(args, std::to_string(rc));
+  if (call.recording()) call.log(args, std::to_string(rc));
   return rc;
 }
 
@@ -388,7 +388,7 @@ LONG WINAPI EMU_NAME(RegDeleteKeyA)(HKEY key, LPCSTR subKey) {
     Registry::Impl& tree = m.registry.impl();
     rc = tree.detach(tree.find(base, subKey)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   }
-  call.log(args, std::to_string(rc));
+  if (call.recording()) call.log(args, std::to_string(rc));
   return rc;
 }
 
@@ -416,7 +416,7 @@ LONG WINAPI EMU_NAME(RegEnumKeyA)(HKEY key, DWORD index, LPSTR name, DWORD nameS
       rc = ERROR_SUCCESS;
     }
   }
-  call.log(args, std::to_string(rc));
+  if (call.recording()) call.log(args, std::to_string(rc));
   return rc;
 }
 
@@ -451,7 +451,7 @@ LONG WINAPI EMU_NAME(RegEnumKeyExA)(HKEY key, DWORD index, LPSTR name, LPDWORD n
       rc = ERROR_SUCCESS;
     }
   }
-  call.log(args, std::to_string(rc));
+  if (call.recording()) call.log(args, std::to_string(rc));
   return rc;
 }
 
